@@ -1,0 +1,22 @@
+// audio.h: our audio layer: modules decoded by libopenmpt, heard through SDL2.
+//
+// audio_open_output opens the default output device (falling back to a silent
+// output that consumes the music at real-time speed when no device can be
+// opened), audio_load_music loads a whole module file, audio_start starts the
+// output, audio_play plays a module from an order and row, and audio_position
+// reports the position of the music being heard.
+//
+// Threads: the first four on the main thread at start-up; audio_position from
+// any thread (the timer thread). Failures are silent: a missing or broken file
+// gives handle 0, and audio_position(0) gives a value that matches no event.
+#pragma once
+
+#include <cstdint>
+
+void audio_open_output(int rate);
+uint32_t audio_load_music(const char* path);
+void audio_start();
+void audio_play(uint32_t handle, int order, int row);
+
+// Order in the low 16 bits, row in the high 16 bits.
+uint32_t audio_position(uint32_t handle);

@@ -1,0 +1,5 @@
+// Placeholder until the scene lands.
+#include "scenes/scenes.h"
+
+void scene_chaos() {}
+void draw_chaos_prism(int) {}

@@ -1,0 +1,4 @@
+// Placeholder until the scene lands.
+#include "scenes/scenes.h"
+
+void scene_tunnel() {}
