@@ -1,0 +1,41 @@
+// offscreen.h: OpenGL without a display, for tests and tools.
+//
+// offscreen_open makes a width x height OpenGL context with Mesa's EGL
+// (surfaceless platform, llvmpipe, compatibility profile, RGBA with depth, no
+// window), makes it current on the calling thread and applies the fixed state
+// of reshape(width, height). Every other call needs that context current on
+// the calling thread. Failures: offscreen_open returns false (no EGL, no
+// suitable config); nothing else is reported.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+bool offscreen_open(int width, int height);
+void offscreen_close();
+
+// Runs draw() into the offscreen colour buffer and returns its pixels, RGBA,
+// 8 bits a channel, top row first (as a picture is stored).
+std::vector<uint8_t> offscreen_render(void (*draw)());
+
+// Reads the current colour buffer, RGBA, top row first.
+std::vector<uint8_t> offscreen_read_pixels();
+
+// One primitive as OpenGL's feedback mode reports it (GL_3D_COLOR): its type
+// (GL_POLYGON_TOKEN, GL_LINE_TOKEN, ...) and its vertices in window
+// coordinates with their colours after lighting and clamping.
+struct FeedbackVertex {
+    float x, y, z;
+    float r, g, b, a;
+};
+struct FeedbackPrimitive {
+    int token;
+    std::vector<FeedbackVertex> vertices;
+};
+
+// Runs draw() in feedback mode (nothing is rasterised) and returns what it
+// would draw: only primitives that survive culling and clipping appear.
+std::vector<FeedbackPrimitive> offscreen_feedback(void (*draw)());
+
+// Writes RGBA pixels (top row first) as a PNG file; false when it cannot.
+bool write_png_rgba(const char* path, int width, int height, const std::vector<uint8_t>& rgba);
