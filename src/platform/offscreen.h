@@ -15,7 +15,8 @@ bool offscreen_open(int width, int height);
 void offscreen_close();
 
 // Runs draw() into the offscreen colour buffer and returns its pixels, RGBA,
-// 8 bits a channel, top row first (as a picture is stored).
+// 8 bits a channel, top row first (as a picture is stored). Nothing is cleared
+// first: draw() clears what it needs, as display does.
 std::vector<uint8_t> offscreen_render(void (*draw)());
 
 // Reads the current colour buffer, RGBA, top row first.
@@ -31,10 +32,13 @@ struct FeedbackVertex {
 struct FeedbackPrimitive {
     int token;
     std::vector<FeedbackVertex> vertices;
+    float value;  // the marker of a GL_PASS_THROUGH_TOKEN (no vertices); else 0
 };
 
 // Runs draw() in feedback mode (nothing is rasterised) and returns what it
-// would draw: only primitives that survive culling and clipping appear.
+// would draw: only primitives that survive culling and clipping appear. When
+// the buffer overflows it is enlarged and draw() runs again, so draw() must
+// give the same primitives each time it runs.
 std::vector<FeedbackPrimitive> offscreen_feedback(void (*draw)());
 
 // Writes RGBA pixels (top row first) as a PNG file; false when it cannot.

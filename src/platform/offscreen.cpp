@@ -1,0 +1,284 @@
+// offscreen.cpp: an OpenGL context without a display, for tests and tools.
+//
+// Mesa's EGL on its surfaceless platform gives a compatibility-profile context
+// (llvmpipe) drawing into a width x height pbuffer with 8-bit RGBA and a 24-bit
+// depth buffer. Where the driver offers no pbuffer config, the context is made
+// current without a surface and draws into a framebuffer object of the same
+// format instead. Whatever thread calls offscreen_open owns the context; every
+// other call here must come from that thread. Failures: offscreen_open returns
+// false and leaves nothing open; the other calls assume an open context.
+#include "platform/offscreen.h"
+
+#include "driver/startup.h"
+
+#define GL_GLEXT_PROTOTYPES 0
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+
+// The open context; written only by offscreen_open and offscreen_close.
+static EGLDisplay egl_display = EGL_NO_DISPLAY;
+static EGLContext egl_context = EGL_NO_CONTEXT;
+static EGLSurface egl_surface = EGL_NO_SURFACE;
+static int surface_width = 0;
+static int surface_height = 0;
+
+// The framebuffer object of the surfaceless route (all 0 on the pbuffer
+// route); written only by offscreen_open and offscreen_close.
+static GLuint fbo_name = 0;
+static GLuint fbo_colour = 0;
+static GLuint fbo_depth = 0;
+static PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
+static PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
+
+static bool choose_config(const EGLint* attributes, EGLConfig* config) {
+    EGLint count = 0;
+    return eglChooseConfig(egl_display, attributes, config, 1, &count) && count > 0;
+}
+
+// Builds an RGBA8 + depth 24 framebuffer object and binds it for drawing and
+// reading; false when the driver lacks framebuffer objects.
+static bool make_framebuffer(int width, int height) {
+    auto gen_framebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(
+        eglGetProcAddress("glGenFramebuffers"));
+    auto bind_framebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(
+        eglGetProcAddress("glBindFramebuffer"));
+    auto gen_renderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(
+        eglGetProcAddress("glGenRenderbuffers"));
+    auto bind_renderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(
+        eglGetProcAddress("glBindRenderbuffer"));
+    auto renderbuffer_storage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(
+        eglGetProcAddress("glRenderbufferStorage"));
+    auto framebuffer_renderbuffer = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(
+        eglGetProcAddress("glFramebufferRenderbuffer"));
+    auto check_status = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(
+        eglGetProcAddress("glCheckFramebufferStatus"));
+    delete_framebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(
+        eglGetProcAddress("glDeleteFramebuffers"));
+    delete_renderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(
+        eglGetProcAddress("glDeleteRenderbuffers"));
+    if (!gen_framebuffers || !bind_framebuffer || !gen_renderbuffers || !bind_renderbuffer ||
+        !renderbuffer_storage || !framebuffer_renderbuffer || !check_status ||
+        !delete_framebuffers || !delete_renderbuffers) {
+        return false;
+    }
+    gen_renderbuffers(1, &fbo_colour);
+    bind_renderbuffer(GL_RENDERBUFFER, fbo_colour);
+    renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gen_renderbuffers(1, &fbo_depth);
+    bind_renderbuffer(GL_RENDERBUFFER, fbo_depth);
+    renderbuffer_storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gen_framebuffers(1, &fbo_name);
+    bind_framebuffer(GL_FRAMEBUFFER, fbo_name);
+    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fbo_colour);
+    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fbo_depth);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    return check_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool offscreen_open(int width, int height) {
+    offscreen_close();
+    if (width <= 0 || height <= 0) return false;
+
+    auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!get_platform_display) return false;
+    egl_display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA,
+                                       reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
+    if (egl_display == EGL_NO_DISPLAY) return false;
+    if (!eglInitialize(egl_display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) {
+        offscreen_close();
+        return false;
+    }
+
+    const EGLint pbuffer_attributes[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_DEPTH_SIZE, 24, EGL_NONE};
+    const EGLint bare_attributes[] = {
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+    EGLConfig config = nullptr;
+    bool pbuffer = choose_config(pbuffer_attributes, &config);
+    if (!pbuffer && !choose_config(bare_attributes, &config)) {
+        offscreen_close();
+        return false;
+    }
+
+    egl_context = eglCreateContext(egl_display, config, EGL_NO_CONTEXT, nullptr);
+    if (egl_context == EGL_NO_CONTEXT) {
+        offscreen_close();
+        return false;
+    }
+    if (pbuffer) {
+        const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        egl_surface = eglCreatePbufferSurface(egl_display, config, size);
+        if (egl_surface == EGL_NO_SURFACE) {
+            offscreen_close();
+            return false;
+        }
+    }
+    if (!eglMakeCurrent(egl_display, egl_surface, egl_surface, egl_context)) {
+        offscreen_close();
+        return false;
+    }
+    if (!pbuffer && !make_framebuffer(width, height)) {
+        offscreen_close();
+        return false;
+    }
+    surface_width = width;
+    surface_height = height;
+    reshape(width, height);
+    return true;
+}
+
+void offscreen_close() {
+    if (egl_display == EGL_NO_DISPLAY) return;
+    if (fbo_name != 0 && egl_context != EGL_NO_CONTEXT) {
+        delete_framebuffers(1, &fbo_name);
+        delete_renderbuffers(1, &fbo_colour);
+        delete_renderbuffers(1, &fbo_depth);
+    }
+    fbo_name = fbo_colour = fbo_depth = 0;
+    eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (egl_surface != EGL_NO_SURFACE) eglDestroySurface(egl_display, egl_surface);
+    if (egl_context != EGL_NO_CONTEXT) eglDestroyContext(egl_display, egl_context);
+    eglTerminate(egl_display);
+    egl_surface = EGL_NO_SURFACE;
+    egl_context = EGL_NO_CONTEXT;
+    egl_display = EGL_NO_DISPLAY;
+    surface_width = surface_height = 0;
+}
+
+std::vector<uint8_t> offscreen_render(void (*draw)()) {
+    draw();
+    glFinish();
+    return offscreen_read_pixels();
+}
+
+std::vector<uint8_t> offscreen_read_pixels() {
+    const size_t row = static_cast<size_t>(surface_width) * 4;
+    std::vector<uint8_t> bottom_up(row * static_cast<size_t>(surface_height));
+    std::vector<uint8_t> top_down(bottom_up.size());
+    if (bottom_up.empty()) return top_down;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, surface_width, surface_height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bottom_up.data());
+    for (int y = 0; y < surface_height; ++y) {
+        const uint8_t* from = bottom_up.data() + row * static_cast<size_t>(surface_height - 1 - y);
+        std::copy(from, from + row, top_down.data() + row * static_cast<size_t>(y));
+    }
+    return top_down;
+}
+
+// Reads one GL_3D_COLOR vertex (x, y, z, r, g, b, a) at buffer[*at].
+static FeedbackVertex take_vertex(const std::vector<GLfloat>& buffer, size_t* at) {
+    FeedbackVertex v{};
+    if (*at + 7 > buffer.size()) {
+        *at = buffer.size();
+        return v;
+    }
+    const GLfloat* f = buffer.data() + *at;
+    v = FeedbackVertex{f[0], f[1], f[2], f[3], f[4], f[5], f[6]};
+    *at += 7;
+    return v;
+}
+
+// Turns the first `used` values of a feedback buffer into primitives.
+static std::vector<FeedbackPrimitive> parse_feedback(const std::vector<GLfloat>& buffer,
+                                                      size_t used) {
+    std::vector<FeedbackPrimitive> primitives;
+    std::vector<GLfloat> values(buffer.begin(), buffer.begin() + static_cast<long>(used));
+    size_t at = 0;
+    while (at < used) {
+        FeedbackPrimitive p{};
+        p.token = static_cast<int>(values[at++]);
+        size_t vertex_count = 0;
+        switch (p.token) {
+        case GL_POLYGON_TOKEN:
+            if (at >= used) return primitives;
+            vertex_count = static_cast<size_t>(values[at++]);
+            break;
+        case GL_LINE_TOKEN:
+        case GL_LINE_RESET_TOKEN:
+            vertex_count = 2;
+            break;
+        case GL_POINT_TOKEN:
+        case GL_BITMAP_TOKEN:
+        case GL_DRAW_PIXEL_TOKEN:
+        case GL_COPY_PIXEL_TOKEN:
+            vertex_count = 1;
+            break;
+        case GL_PASS_THROUGH_TOKEN:
+            if (at < used) p.value = values[at++];
+            break;
+        default:
+            return primitives;  // not a token: the buffer cannot be read further
+        }
+        for (size_t i = 0; i < vertex_count && at < used; ++i) {
+            p.vertices.push_back(take_vertex(values, &at));
+        }
+        primitives.push_back(std::move(p));
+    }
+    return primitives;
+}
+
+std::vector<FeedbackPrimitive> offscreen_feedback(void (*draw)()) {
+    // Grows fourfold while the buffer overflows, up to 256 MiB of floats.
+    const size_t largest = size_t{1} << 26;
+    for (size_t size = 1 << 14; size <= largest; size *= 4) {
+        std::vector<GLfloat> buffer(size);
+        glFeedbackBuffer(static_cast<GLsizei>(size), GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        GLint used = glRenderMode(GL_RENDER);
+        if (used >= 0) return parse_feedback(buffer, static_cast<size_t>(used));
+    }
+    return {};
+}
+
+// libpng's writer with every libpng object held in plain pointers, so that a
+// longjmp out of libpng skips no destructor. Returns false on any error.
+static bool write_png_rows(FILE* file, int width, int height, png_bytep* rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool write_png_rgba(const char* path, int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) return false;
+    const size_t row = static_cast<size_t>(width) * 4;
+    if (rgba.size() != row * static_cast<size_t>(height)) return false;
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgba.data() + row * static_cast<size_t>(y));
+    }
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool written = write_png_rows(file, width, height, rows.data());
+    bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
