@@ -1,0 +1,22 @@
+// The music generator's entry points: the demo's composed music and the short
+// timing module used by the tests, each as an it_module and as the finished
+// bytes of its .it file. Called by the make_music program and by the tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "itwriter.h"
+
+// The composed piece: 19 orders of 64 rows at speed 6, tempo 125.
+it_module compose_music();
+
+// compose_music written out, its global volume set so that the rendered
+// peak stays below -1 dBFS.
+std::vector<uint8_t> music_bytes();
+
+// The timing module: 19 orders at speed 2, tempo 125 (40 ms rows), short
+// patterns, one blip at the start of every order and on row 42 of the odd
+// orders 1 to 15.
+it_module compose_timing();
+std::vector<uint8_t> timing_bytes();

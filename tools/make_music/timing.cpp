@@ -1,0 +1,31 @@
+// The timing module: the timeline of the demo in under 30 seconds, for tests
+// that run the driver against a real module. 40 ms rows (speed 2, tempo 125)
+// so that a 20 ms tick sees every row. Each order has a pattern of its own:
+// 32 rows in the even orders and in order 17, 44 rows in the odd orders 1 to
+// 15 (row 42 is a veil row), 40 rows in order 18 (row 38 ends the demo).
+// A blip marks row 0 of every order, a higher one row 42 of the odd orders.
+// Called by make_music and the tests; cannot fail.
+#include "make_music.h"
+#include "synth.h"
+
+it_module compose_timing() {
+    it_module m;
+    m.name = "timing";
+    m.speed = 2;
+    m.tempo = 125;
+    m.channel_pan = {32};
+    m.samples.push_back(synth_blip());
+    for (int order = 0; order <= 18; ++order) {
+        int rows = 32;
+        if (order % 2 == 1 && order <= 15) rows = 44;
+        if (order == 18) rows = 40;
+        it_pattern p = make_pattern(rows, 1);
+        cell_at(p, 0, 0) = it_cell{48 + order, 1, 40, 0, 0};
+        if (rows > 42) cell_at(p, 42, 0) = it_cell{84, 1, 40, 0, 0};
+        m.patterns.push_back(p);
+        m.orders.push_back(order);
+    }
+    return m;
+}
+
+std::vector<uint8_t> timing_bytes() { return write_it(compose_timing()); }
