@@ -1,0 +1,88 @@
+// The picture table and the rendering of one picture into file rows and bytes.
+#include "image_set.h"
+
+#include "artwork.h"
+#include "canvas.h"
+#include "landscape.h"
+#include "lettering.h"
+#include "png_io.h"
+
+namespace {
+
+constexpr alpha_mode solid = alpha_mode::solid;
+constexpr alpha_mode stencil = alpha_mode::stencil;
+constexpr alpha_mode blend3 = alpha_mode::blend3;
+constexpr bool box = true;
+constexpr bool quad = false;
+
+const std::vector<image_spec> table = {
+    {"cloud1", 256, 256, 4, 4, solid, box, nullptr, raster_cloud1},
+    {"title", 512, 256, 10, 5, stencil, box, draw_title, nullptr},
+    {"title_light", 256, 128, 10, 5, stencil, box, draw_title_light, nullptr},
+    {"circle", 64, 64, 1, 1, stencil, box, draw_circle, nullptr},
+    {"ramka", 256, 256, 6, 5, stencil, box, draw_ramka, nullptr},
+    {"greet1", 256, 64, 18, 3.2, stencil, box, draw_greet1, nullptr},
+    {"greet2", 256, 64, 18, 3.2, stencil, box, draw_greet2, nullptr},
+    {"greet3", 256, 64, 18, 3.2, stencil, box, draw_greet3, nullptr},
+    {"greet4", 256, 64, 18, 3.2, stencil, box, draw_greet4, nullptr},
+    {"greet5", 256, 64, 18, 3.2, stencil, box, draw_greet5, nullptr},
+    {"greet6", 256, 64, 18, 3.1, stencil, box, draw_greet6, nullptr},
+    {"greet7", 256, 64, 18, 3.2, stencil, box, draw_greet7, nullptr},
+    {"cameo", 256, 256, 6.6, 8, stencil, box, draw_cameo, nullptr},
+    {"dmove", 256, 64, 6, 1.5, stencil, box, draw_dmove, nullptr},
+    {"chaos", 256, 64, 0.8, 0.25, stencil, box, draw_chaos, nullptr},
+    {"m4", 256, 256, 8, 7, solid, box, draw_m4, nullptr},
+    {"notice", 128, 64, 2.5, 1, stencil, quad, draw_notice, nullptr},
+    {"thebeauty", 256, 64, 4, 1, stencil, quad, draw_thebeauty, nullptr},
+    {"startmove", 256, 64, 5.5, 1, stencil, quad, draw_startmove, nullptr},
+    {"veryslow", 256, 64, 4.5, 1, stencil, quad, draw_veryslow, nullptr},
+    {"welove", 256, 64, 15, 4.5, stencil, quad, draw_welove, nullptr},
+    {"sigil", 512, 64, 8, 1, stencil, quad, draw_sigil, nullptr},
+    {"japan", 1024, 512, 17, 10, solid, quad, draw_japan, nullptr},
+    {"blob", 64, 64, 1, 1, blend3, quad, draw_blob, nullptr},
+    {"village", 512, 64, 18, 2, stencil, quad, draw_village, nullptr},
+};
+
+std::vector<uint8_t> rasterise(const image_spec& spec) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  if (spec.mode != stencil) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+  }
+  cairo_scale(cr, spec.width / spec.card_w, spec.height / spec.card_h);
+  spec.draw(cr, spec.card_w, spec.card_h);
+  cairo_destroy(cr);
+  std::vector<uint8_t> rgb =
+      spec.mode == stencil ? stencil_rgb(surface) : composite_rgb(surface);
+  cairo_surface_destroy(surface);
+  return rgb;
+}
+
+}  // namespace
+
+const std::vector<image_spec>& image_table() { return table; }
+
+std::vector<uint8_t> render_rgb(const image_spec& spec) {
+  std::vector<uint8_t> rgb;
+  if (spec.raster) {
+    rgb.assign(static_cast<size_t>(spec.width) * spec.height * 3, 0);
+    spec.raster(rgb, spec.width, spec.height);
+  } else {
+    rgb = rasterise(spec);
+  }
+  if (spec.on_box) flip_rows(rgb, spec.width, spec.height);
+  return rgb;
+}
+
+std::vector<uint8_t> render_png(const image_spec& spec) {
+  return encode_png(render_rgb(spec), spec.width, spec.height);
+}
+
+bool write_images(const std::string& dir) {
+  for (const image_spec& spec : table)
+    if (!write_file(dir + "/" + spec.name + ".png", render_png(spec))) return false;
+  return true;
+}

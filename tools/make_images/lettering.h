@@ -1,0 +1,31 @@
+// Lettering in one type family (DejaVu Sans, book and bold) and the pictures
+// that are mostly words: title, greetings, heading and captions.
+#pragma once
+#include <cairo.h>
+
+#include "canvas.h"
+
+// Fills `text` centred on (cx, cy) by its ink box, at `size` card units, shrunk
+// to fit `max_w` when wider. Returns the ink width drawn.
+double draw_words(cairo_t* cr, const char* text, double cx, double cy, double size,
+                  bool bold, double max_w);
+// The caption style shared by all short captions: ivory lettering, book
+// weight, at `size_frac` of the card height, over a thin amber rule.
+void draw_caption(cairo_t* cr, const char* text, double w, double h, double size_frac);
+
+void draw_title(cairo_t* cr, double w, double h);
+void draw_greet1(cairo_t* cr, double w, double h);
+void draw_greet2(cairo_t* cr, double w, double h);
+void draw_greet3(cairo_t* cr, double w, double h);
+void draw_greet4(cairo_t* cr, double w, double h);
+void draw_greet5(cairo_t* cr, double w, double h);
+void draw_greet6(cairo_t* cr, double w, double h);
+void draw_greet7(cairo_t* cr, double w, double h);
+void draw_welove(cairo_t* cr, double w, double h);
+void draw_startmove(cairo_t* cr, double w, double h);
+void draw_veryslow(cairo_t* cr, double w, double h);
+void draw_notice(cairo_t* cr, double w, double h);
+void draw_thebeauty(cairo_t* cr, double w, double h);
+void draw_dmove(cairo_t* cr, double w, double h);
+void draw_chaos(cairo_t* cr, double w, double h);
+void draw_village(cairo_t* cr, double w, double h);
