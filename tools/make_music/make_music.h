@@ -11,7 +11,7 @@
 // The composed piece: 19 orders of 64 rows at speed 6, tempo 125.
 it_module compose_music();
 
-// compose_music written out, its global volume set so that the rendered
+// compose_music written out, its mix volume set so that the rendered
 // peak stays below -1 dBFS.
 std::vector<uint8_t> music_bytes();
 

@@ -59,48 +59,63 @@ it_sample one_shot(const char* name, const std::vector<double>& wave, int volume
     return s;
 }
 
-// A tonal instrument: partial n of each voice at (base + detune) * n Hz, all
-// whole numbers, with amplitude amp(n) and a brightness that decays from the
-// attack towards the sustain; the last second loops.
+// A tonal instrument: voices of partials, each partial a whole number of
+// hertz, so one second of sound is exactly periodic and the loop (the last
+// second of the sample) joins without a click. Partial k starts brighter and
+// settles towards the sustain level with a time constant that shortens with
+// its frequency.
+struct partial {
+    int hz;
+    double amp;
+};
+
 struct tone_recipe {
     const char* name;
-    int base_hz;
-    std::vector<int> detunes;       // Hz added to base, one voice each
-    int partials;
-    double slope;                   // amplitude of partial n: 1 / n^slope
-    bool odd_only;
+    int base_hz;                    // the pitch of the sample (its note C-5 is middle C)
+    std::vector<partial> partials;
     double attack_s;
-    double decay_s;                 // time constant of the brightness decay
-    double bright_start;            // extra partial weight at the attack
-    double sustain_level;           // level of the loop relative to the attack peak
+    double decay_s;                 // time constant of the decay to the sustain
+    double bright_start;            // extra weight of the upper partials at the attack
+    double sustain_level;           // level of the loop relative to the attack
     double head_s;                  // seconds before the loop
     int vibrato_hz;                 // 0: none
     double vibrato_depth;           // relative frequency deviation
     int volume;
 };
 
+// Band-limited saw (or square with odd_only) partials of detuned voices:
+// voice v at base + detunes[v] Hz with weight weights[v].
+std::vector<partial> saw_partials(int base, const std::vector<int>& detunes, const std::vector<double>& weights,
+                                  int count, double slope, bool odd_only) {
+    std::vector<partial> out;
+    for (size_t v = 0; v < detunes.size(); ++v)
+        for (int n = 1; n <= count; ++n) {
+            if (odd_only && n % 2 == 0) continue;
+            const int hz = (base + detunes[v]) * n;
+            if (hz > 16000) break;
+            out.push_back({hz, weights[v] / std::pow(double(n), slope)});
+        }
+    return out;
+}
+
 it_sample make_tone(const tone_recipe& r) {
     const int head = int(r.head_s * rate);
     const int length = head + rate;
     std::vector<double> wave(length, 0.0);
-    for (size_t v = 0; v < r.detunes.size(); ++v) {
-        const int f = r.base_hz + r.detunes[v];
-        const double start_phase = 0.37 * double(v + 1);
-        for (int n = 1; n <= r.partials; ++n) {
-            if (r.odd_only && n % 2 == 0) continue;
-            if (f * n > 16000) break;
-            const double amp = 1.0 / std::pow(double(n), r.slope);
-            const double w = two_pi * f * n / rate;
-            const double vib = r.vibrato_hz ? r.vibrato_depth * f * n / r.vibrato_hz : 0.0;
-            for (int i = 0; i < length; ++i) {
-                const double t = double(std::min(i, head)) / rate;  // envelope frozen in the loop
-                const double bright = 1.0 + r.bright_start * std::exp(-t * (n - 1) / r.decay_s / 4.0) *
-                                                (n > 1 ? 1.0 : 0.0);
-                const double level = r.sustain_level + (1.0 - r.sustain_level) * std::exp(-t / r.decay_s);
-                double phase = w * i + start_phase * n;
-                if (vib > 0) phase += vib * std::sin(two_pi * r.vibrato_hz * i / rate);
-                wave[i] += amp * bright * level * std::sin(phase) / (n > 1 ? 1.0 : 1.0);
-            }
+    for (size_t k = 0; k < r.partials.size(); ++k) {
+        const partial& q = r.partials[k];
+        const double ratio = double(q.hz) / r.base_hz;
+        const double w = two_pi * q.hz / rate;
+        const double vib = r.vibrato_hz ? r.vibrato_depth * q.hz / r.vibrato_hz : 0.0;
+        const double start_phase = 0.61 * double(k);
+        const double decay = r.decay_s / std::sqrt(ratio);
+        for (int i = 0; i < length; ++i) {
+            const double t = double(std::min(i, head)) / rate;  // envelope frozen in the loop
+            const double bright = 1.0 + r.bright_start * (ratio > 1.01 ? 1.0 : 0.0) * std::exp(-t / decay);
+            const double level = r.sustain_level + (1.0 - r.sustain_level) * std::exp(-t / decay);
+            double phase = w * i + start_phase;
+            if (vib > 0) phase += vib * std::sin(two_pi * r.vibrato_hz * i / rate);
+            wave[i] += q.amp * bright * level * std::sin(phase);
         }
     }
     const int attack = std::max(1, int(r.attack_s * rate));
@@ -201,7 +216,7 @@ it_sample make_riser() {
 }  // namespace
 
 it_sample synth_blip() {
-    tone_recipe r{"blip", 262, {0}, 1, 1.0, false, 0.003, 0.05, 0.0, 0.0, 0.2, 0, 0.0, 48};
+    tone_recipe r{"blip", 262, {{262, 1.0}}, 0.003, 0.05, 0.0, 0.0, 0.2, 0, 0.0, 48};
     it_sample s = make_tone(r);
     s.loop = false;  // one-shot: the sound dies away in the head
     s.pcm.resize(size_t(0.2 * rate));
@@ -215,17 +230,22 @@ std::vector<it_sample> synth_all_samples() {
     s.push_back(make_snare());
     s.push_back(make_hat(false));
     s.push_back(make_hat(true));
-    // bass: two voices, a warm saw that loses its top after the attack
-    s.push_back(make_tone({"bass", 65, {0, 1}, 24, 1.15, false, 0.004, 0.12, 1.5, 0.55, 0.5, 0, 0.0, 52}));
-    // pad: three detuned saws, soft attack, slowly beating
-    s.push_back(make_tone({"pad", 220, {-1, 0, 1}, 18, 1.6, false, 0.25, 0.8, 0.0, 0.8, 0.6, 0, 0.0, 36}));
-    // lead: square-like, odd partials, with vibrato
-    s.push_back(make_tone({"lead", 440, {0, 2}, 15, 1.1, true, 0.01, 0.3, 0.8, 0.7, 0.4, 5, 0.006, 40}));
+    // bass: a warm saw that loses its top after the attack
+    s.push_back(make_tone({"bass", 65, saw_partials(65, {0}, {1.0}, 24, 1.2, false), 0.004, 0.25, 1.2, 0.6,
+                           0.5, 0, 0.0, 52}));
+    // pad: three slightly detuned saws, the outer ones quieter, soft attack
+    s.push_back(make_tone({"pad", 220, saw_partials(220, {-1, 0, 1}, {0.4, 1.0, 0.4}, 18, 1.5, false), 0.25,
+                           1.5, 0.0, 0.8, 0.6, 0, 0.0, 36}));
+    // lead: square-like with a touch of the octave, and vibrato
+    s.push_back(make_tone({"lead", 440, saw_partials(440, {0}, {1.0}, 15, 1.1, true), 0.01, 0.4, 0.6, 0.75, 0.4, 5,
+                           0.005, 40}));
     // pluck for the arpeggios: bright attack, fast decay to a quiet loop
-    s.push_back(make_tone({"pluck", 440, {0}, 12, 1.0, false, 0.002, 0.09, 2.0, 0.05, 0.6, 0, 0.0, 34}));
+    s.push_back(make_tone({"pluck", 440, saw_partials(440, {0}, {1.0}, 12, 1.0, false), 0.002, 0.12, 1.5, 0.04,
+                           0.6, 0, 0.0, 34}));
     s.push_back(make_riser());
     s.push_back(make_crash());
-    // bell for the intro and the closing chord: pure partials, long decay
-    s.push_back(make_tone({"bell", 880, {0}, 3, 2.0, true, 0.002, 0.5, 0.5, 0.1, 1.2, 0, 0.0, 34}));
+    // bell for the intro, the chaos and the closing chord: inharmonic partials
+    s.push_back(make_tone({"bell", 880, {{880, 1.0}, {1760, 0.5}, {2429, 0.4}, {3582, 0.25}, {4752, 0.15}}, 0.002,
+                           0.6, 0.0, 0.05, 1.2, 0, 0.0, 34}));
     return s;
 }
