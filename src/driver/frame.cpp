@@ -36,6 +36,18 @@ static void set_light(GLenum light)
 
 void draw_frame()
 {
+    begin_frame();
+    const bool finale_drawn = draw_scene();
+    // The finale is shown without veil and twinkle rows.
+    if (!(finale_drawn && relaxed(demo_state.scene_id) == 10)) {
+        draw_cloud_veil();
+        draw_twinkles();
+    }
+    draw_letterbox();
+}
+
+void begin_frame()
+{
     choose_twinkle();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -50,7 +62,10 @@ void draw_frame()
     glLoadIdentity();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     draw_cloud_layer();
+}
 
+bool draw_scene()
+{
     // Ten independent tests: a cut between two of them may draw two scenes or none.
     if (relaxed(demo_state.scene_id) == 1) scene_title();
     if (relaxed(demo_state.scene_id) == 2) scene_field(1);
@@ -64,17 +79,11 @@ void draw_frame()
     if (relaxed(demo_state.scene_id) == 7) scene_chaos();
     if (relaxed(demo_state.scene_id) == 8) scene_tunnel();
     if (relaxed(demo_state.scene_id) == 9) scene_globe();
-    bool finale_drawn = false;
     if (relaxed(demo_state.scene_id) == 10) {
         scene_finale();
-        finale_drawn = true;
+        return true;
     }
-
-    if (!(finale_drawn && relaxed(demo_state.scene_id) == 10)) {
-        draw_cloud_veil();
-        draw_twinkles();
-    }
-    draw_letterbox();
+    return false;
 }
 
 // One of the two swaying cloud cards, at the given alpha.

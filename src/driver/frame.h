@@ -14,6 +14,13 @@ extern int twinkle_index;                       // chosen anew every frame, 0 to
 extern float twinkle_alpha[twinkle_columns];    // written by draw_twinkle_pair only
 
 void draw_frame();
+
+// The three stages of draw_frame, for tests and tools that look in between:
+// begin_frame leaves the scene entry state; draw_scene dispatches on scene_id
+// and says whether the last test drew the finale.
+void begin_frame();
+bool draw_scene();
+
 void draw_cloud_layer();
 void draw_cloud_veil();
 void draw_twinkles();

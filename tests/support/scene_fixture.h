@@ -1,0 +1,72 @@
+// scene_fixture.h: what rendering tests share: one offscreen 640x480 context
+// for the test program, the committed images as textures, the grid and the
+// meshes, and a way to set DemoState by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/demo_state.h"
+#include "driver/frame.h"
+#include "driver/textures.h"
+#include "geometry/mesh.h"
+#include "platform/offscreen.h"
+#include "scenes/scenes.h"
+
+inline bool open_scene_context()
+{
+    static bool opened = false;
+    if (opened) return true;
+    if (!offscreen_open(640, 480)) return false;
+    if (chdir(DEMO_SOURCE_DIR "/data") != 0) return false;
+    load_textures();
+    build_grid();
+    build_meshes();
+    opened = true;
+    return true;
+}
+
+inline void set_demo_state(int32_t scene, float scene_time, float spin_time = 0.0f, float greet_time = 0.0f,
+                           int32_t fade_mode = 0, float fade_time = 0.0f)
+{
+    set_relaxed(demo_state.scene_id, scene);
+    set_relaxed(demo_state.scene_time, scene_time);
+    set_relaxed(demo_state.spin_time, spin_time);
+    set_relaxed(demo_state.greet_time, greet_time);
+    set_relaxed(demo_state.fade_mode, fade_mode);
+    set_relaxed(demo_state.fade_time, fade_time);
+}
+
+inline bool gl_enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+
+inline GLint gl_int(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+inline std::vector<float> gl_floats(GLenum name, int n)
+{
+    std::vector<float> values(16, 0.0f);
+    glGetFloatv(name, values.data());
+    values.resize(n);
+    return values;
+}
+
+// The pixel at (x, y), y counted from the top row.
+inline const uint8_t* pixel(const std::vector<uint8_t>& rgba, int x, int y) { return &rgba[(y * 640 + x) * 4]; }
+
+inline bool row_is_black(const std::vector<uint8_t>& rgba, int y)
+{
+    for (int x = 0; x < 640; ++x) {
+        const uint8_t* p = pixel(rgba, x, y);
+        if (p[0] || p[1] || p[2]) return false;
+    }
+    return true;
+}

@@ -1,0 +1,244 @@
+// The composition of a frame: the scene entry state, the overlays, the twinkle
+// rows, and the first three scenes (title, prism field, frames).
+#include "scene_fixture.h"
+
+#include <cmath>
+
+#include "gl_trace.h"
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(open_scene_context()); }
+};
+
+TEST_F(Frame, EveryScene_EntersWithTheSameState)
+{
+    for (float t : {0.0f, 12.3f, 400.0f}) {
+        set_demo_state(1, t);
+        begin_frame();
+        SCOPED_TRACE(t);
+        const std::vector<float> m = gl_floats(GL_MODELVIEW_MATRIX, 16);
+        const float translate_z_minus_1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 1};
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], translate_z_minus_1[i]) << "matrix element " << i;
+        EXPECT_EQ(gl_int(GL_MODELVIEW_STACK_DEPTH), 1);
+        EXPECT_FALSE(gl_enabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(gl_enabled(GL_LIGHTING));
+        EXPECT_TRUE(gl_enabled(GL_LIGHT0));
+        EXPECT_FALSE(gl_enabled(GL_LIGHT1));
+        EXPECT_TRUE(gl_enabled(GL_BLEND));
+        EXPECT_EQ(gl_int(GL_BLEND_SRC), GL_SRC_ALPHA);
+        EXPECT_EQ(gl_int(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+        EXPECT_EQ(gl_int(GL_SHADE_MODEL), GL_SMOOTH);
+        EXPECT_TRUE(gl_enabled(GL_TEXTURE_2D));
+        EXPECT_EQ(static_cast<GLuint>(gl_int(GL_TEXTURE_BINDING_2D)), tex_cloud1);
+        EXPECT_EQ(gl_floats(GL_CURRENT_COLOR, 4), (std::vector<float>{1, 1, 1, 0.6f}));
+        EXPECT_EQ(gl_floats(GL_CURRENT_NORMAL, 3), (std::vector<float>{-1, 0, 0}));
+        EXPECT_EQ(gl_floats(GL_CURRENT_TEXTURE_COORDS, 2), (std::vector<float>{0, 1}));
+        // The depth buffer still holds the cleared far value.
+        float depth[3] = {0, 0, 0};
+        glReadPixels(320, 240, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
+        glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
+        glReadPixels(634, 474, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[2]);
+        EXPECT_EQ(depth[0], 1.0f);
+        EXPECT_EQ(depth[1], 1.0f);
+        EXPECT_EQ(depth[2], 1.0f);
+    }
+}
+
+// Cards are draw_box calls (six GL_QUADS each), captions draw_quad calls (one
+// GL_QUADS after a bind with no normal), prisms 24 GL_POLYGONs each.
+struct SceneCount {
+    int scene;
+    int quads;     // glBegin(GL_QUADS) calls
+    int polygons;  // glBegin(GL_POLYGON) calls
+};
+
+TEST_F(Frame, FirstThreeScenes_DrawTheirCountsWhateverTheClock)
+{
+    const SceneCount counts[] = {
+        {1, 52 * 6, 0},         // the title card and 51 light layers
+        {2, 2, 1600 * 24},      // 1600 prisms and two captions
+        {3, 91 * 6 + 2, 0},     // 91 cards and two captions
+    };
+    for (const SceneCount& c : counts)
+        for (float t : {0.0f, 7.7f, 63.75f, 1234.5f}) {
+            SCOPED_TRACE(testing::Message() << "scene " << c.scene << " t " << t);
+            set_demo_state(c.scene, t, 3.0f * t);
+            begin_frame();
+            gl_trace_start();
+            draw_scene();
+            gl_trace_stop();
+            EXPECT_EQ(gl_count("glBegin", GL_QUADS), c.quads);
+            EXPECT_EQ(gl_count("glBegin", GL_POLYGON), c.polygons);
+            EXPECT_EQ(gl_count("glPushMatrix"), gl_count("glPopMatrix"));
+        }
+}
+
+TEST_F(Frame, TitleLayerAlphasAndTitleFadeIn)
+{
+    struct Case { float t; int title_alpha; };
+    for (Case c : {Case{0.0f, 0}, Case{10.0f, 40}, Case{63.7f, 254}, Case{63.75f, 255}, Case{500.0f, 255}}) {
+        set_demo_state(1, c.t);
+        begin_frame();
+        gl_trace_start();
+        draw_scene();
+        gl_trace_stop();
+        std::vector<GlCall> colours;
+        for (const GlCall& call : gl_calls)
+            if (call.name == "glColor4ub" || call.name == "glColor4f") colours.push_back(call);
+        ASSERT_EQ(colours.size(), 52u);
+        EXPECT_EQ(colours[0].name, "glColor4ub");
+        EXPECT_EQ(colours[0].args[3], c.title_alpha) << "t " << c.t;
+        EXPECT_FLOAT_EQ(colours[1].args[3], 0.05f);                    // the layer in the title plane
+        EXPECT_NEAR(colours[51].args[3], 0.05 - 0.011111111 * 9.999995, 1e-6);  // the last, negative
+    }
+}
+
+// What each scene leaves for the overlays.
+struct LeftState {
+    int scene;
+    bool depth_test, lighting;
+    GLenum shade_model;
+    const GLuint* texture;  // nullptr: texture 0
+    float colour_alpha;     // at t = 2 (spin 6)
+};
+
+TEST_F(Frame, FirstThreeScenes_LeaveTheirState)
+{
+    const float t = 2.0f;
+    const LeftState table[] = {
+        {1, false, true, GL_SMOOTH, &tex_title_light, 0.05f - 0.011111111f * 9.999995f},
+        {2, true, false, GL_SMOOTH, &tex_veryslow, 0.5f * std::sin(0.2f * t) + 0.4f},
+        {3, false, false, GL_SMOOTH, &tex_thebeauty, 0.05f * t - 1.3f},
+    };
+    for (const LeftState& s : table) {
+        SCOPED_TRACE(testing::Message() << "scene " << s.scene);
+        set_demo_state(s.scene, t, 6.0f);
+        begin_frame();
+        draw_scene();
+        EXPECT_EQ(gl_enabled(GL_DEPTH_TEST), s.depth_test);
+        EXPECT_EQ(gl_enabled(GL_LIGHTING), s.lighting);
+        EXPECT_EQ(gl_int(GL_SHADE_MODEL), static_cast<GLint>(s.shade_model));
+        EXPECT_EQ(static_cast<GLuint>(gl_int(GL_TEXTURE_BINDING_2D)), s.texture ? *s.texture : 0u);
+        EXPECT_NEAR(gl_floats(GL_CURRENT_COLOR, 4)[3], s.colour_alpha, 1e-6);
+        EXPECT_EQ(gl_int(GL_MODELVIEW_STACK_DEPTH), 1);
+        EXPECT_EQ(gl_floats(GL_MODELVIEW_MATRIX, 16)[14], -1.0f);
+    }
+}
+
+TEST_F(Frame, FieldCaptionsAndGrid)
+{
+    EXPECT_EQ(grid_points[0].x, -220.0f);
+    EXPECT_EQ(grid_points[0].z, -220.0f);
+    EXPECT_EQ(grid_points[39].x, 209.0f);
+    EXPECT_EQ(grid_points[39].z, -220.0f);
+    EXPECT_EQ(grid_points[820].x, 0.0f);
+    EXPECT_EQ(grid_points[820].z, 0.0f);
+    EXPECT_EQ(grid_points[1599].x, 209.0f);
+    EXPECT_EQ(grid_points[1599].z, 209.0f);
+
+    // scene_field(0) draws no caption and leaves lighting on; at t = 0 the
+    // captions of scene 2 stand at x = -5 and 6 with alpha 0.4.
+    set_demo_state(4, 0.0f);
+    begin_frame();
+    gl_trace_start();
+    scene_field(0);
+    gl_trace_stop();
+    EXPECT_EQ(gl_count("glBegin", GL_QUADS), 0);
+    EXPECT_TRUE(gl_enabled(GL_LIGHTING));
+    EXPECT_TRUE(gl_enabled(GL_DEPTH_TEST));
+
+    set_demo_state(2, 0.0f);
+    begin_frame();
+    gl_trace_start();
+    scene_field(1);
+    gl_trace_stop();
+    std::vector<GlCall> caption_moves;
+    for (const GlCall& call : gl_calls)
+        if (call.name == "glTranslatef" && call.args[2] == -10.0) caption_moves.push_back(call);
+    ASSERT_EQ(caption_moves.size(), 2u);
+    EXPECT_FLOAT_EQ(caption_moves[0].args[0], -5.0f);
+    EXPECT_FLOAT_EQ(caption_moves[1].args[0], 6.0f);
+    EXPECT_NEAR(gl_floats(GL_CURRENT_COLOR, 4)[3], 0.4f, 1e-6);
+}
+
+// The letterbox bars hide about 94 rows at the top and the bottom, always.
+TEST_F(Frame, LetterboxBarsInEveryScene)
+{
+    for (int scene = 1; scene <= 10; ++scene) {
+        SCOPED_TRACE(testing::Message() << "scene " << scene);
+        set_demo_state(scene, 30.0f, 60.0f, 30.0f, 2, 11.0f);
+        const std::vector<uint8_t> rgba = offscreen_render(draw_frame);
+        for (int y : {0, 40, 92, 387, 440, 479}) EXPECT_TRUE(row_is_black(rgba, y)) << "row " << y;
+        EXPECT_FALSE(row_is_black(rgba, 97));
+        EXPECT_FALSE(row_is_black(rgba, 382));
+    }
+}
+
+namespace {
+// The middle band of the picture, clear of the letterbox and the twinkle rows.
+std::vector<uint8_t> middle_band(const std::vector<uint8_t>& rgba)
+{
+    return std::vector<uint8_t>(rgba.begin() + 140 * 640 * 4, rgba.begin() + 340 * 640 * 4);
+}
+std::vector<uint8_t> frame_band(int scene, float t, int fade_mode, float fade_time)
+{
+    set_demo_state(scene, t, t, t, fade_mode, fade_time);
+    return middle_band(offscreen_render(draw_frame));
+}
+}  // namespace
+
+TEST_F(Frame, VeilModes)
+{
+    // Mode 2 from fade_time 11 is opaque: two different scenes (both lit) look the same.
+    EXPECT_EQ(frame_band(1, 20.0f, 2, 11.0f), frame_band(7, 20.0f, 2, 11.0f));
+    EXPECT_EQ(frame_band(1, 20.0f, 2, 30.0f), frame_band(7, 20.0f, 2, 30.0f));
+    // Not yet opaque at 5.5, and mode 1 is gone from 18 on: the scenes show through.
+    EXPECT_NE(frame_band(1, 20.0f, 2, 5.5f), frame_band(7, 20.0f, 2, 5.5f));
+    // No veil in mode 0: the same picture as a veil faded out to nothing.
+    EXPECT_EQ(frame_band(3, 20.0f, 0, 0.0f), frame_band(3, 20.0f, 1, 18.0f));
+    EXPECT_EQ(frame_band(3, 20.0f, 0, 0.0f), frame_band(3, 20.0f, 1, 50.0f));
+    EXPECT_NE(frame_band(3, 20.0f, 0, 0.0f), frame_band(3, 20.0f, 1, 9.0f));
+}
+
+TEST_F(Frame, FinaleHasNoVeilAndNoTwinkles)
+{
+    for (float& alpha : twinkle_alpha) alpha = 0.0f;
+    set_demo_state(10, 3.0f, 3.0f, 3.0f, 1, 0.5f);
+    gl_trace_start();
+    for (int i = 0; i < 200; ++i) draw_frame();  // 200 frames: some select a column
+    gl_trace_stop();
+    for (float alpha : twinkle_alpha) EXPECT_EQ(alpha, 0.0f);
+    int veil_moves = 0, twinkle_moves = 0;
+    for (const GlCall& call : gl_calls) {
+        if (call.name != "glTranslatef") continue;
+        veil_moves += call.args[0] == 0 && call.args[1] == 0 && call.args[2] == -0.5;
+        twinkle_moves += call.args[2] == -11.0;
+    }
+    EXPECT_EQ(veil_moves, 0);
+    EXPECT_EQ(twinkle_moves, 0);
+    EXPECT_GT(gl_count("glBegin", GL_QUADS), 0);  // the finale and the bars are drawn
+}
+
+TEST_F(Frame, TwinkleAlphaClimbsTenTimesThenFallsBack)
+{
+    const int column = 5;
+    twinkle_alpha[column] = 0.0f;
+    twinkle_index = column;
+    float expected = 0.0f;
+    for (int selection = 1; selection <= 10; ++selection) {
+        draw_twinkle_pair(column);
+        expected += 0.1;
+        EXPECT_EQ(twinkle_alpha[column], expected) << "selection " << selection;
+    }
+    EXPECT_EQ(twinkle_alpha[column], 1.0000001f);
+    draw_twinkle_pair(column);
+    EXPECT_EQ(twinkle_alpha[column], 0.1f);
+
+    // Index 18 selects no column; other columns never change.
+    float before[twinkle_columns];
+    for (int i = 0; i < twinkle_columns; ++i) before[i] = twinkle_alpha[i];
+    twinkle_index = 18;
+    draw_twinkles();
+    for (int i = 0; i < twinkle_columns; ++i) EXPECT_EQ(twinkle_alpha[i], before[i]);
+}
