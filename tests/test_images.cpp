@@ -21,8 +21,8 @@ struct decoded {
   std::vector<uint8_t> rgb;  // filled for 8-bit RGB only
 };
 
-std::string file_of(const image_spec& spec) {
-  return std::string(DEMO_SOURCE_DIR) + "/data/imgz/" + spec.name + ".png";
+std::string file_of(const picture& pic) {
+  return std::string(DEMO_SOURCE_DIR) + "/data/imgz/" + pic.name + ".png";
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path) {
@@ -80,16 +80,16 @@ const uint8_t* pixel(const decoded& d, int x, int y) {
 TEST(images, files_are_the_generators_drawing_as_8_bit_rgb) {
   size_t total = 0;
   std::set<std::vector<uint8_t>> distinct;
-  for (const image_spec& spec : image_table()) {
-    SCOPED_TRACE(spec.name);
-    const std::vector<uint8_t> bytes = read_bytes(file_of(spec));
-    ASSERT_FALSE(bytes.empty()) << "missing " << file_of(spec);
-    EXPECT_TRUE(render_png(spec) == bytes)
+  for (const picture& pic : image_table()) {
+    SCOPED_TRACE(pic.name);
+    const std::vector<uint8_t> bytes = read_bytes(file_of(pic));
+    ASSERT_FALSE(bytes.empty()) << "missing " << file_of(pic);
+    EXPECT_TRUE(render_png(pic) == bytes)
         << "stale file: rebuild the images target";
-    const decoded d = decode_file(file_of(spec));
+    const decoded d = decode_file(file_of(pic));
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(d.width, spec.width);
-    EXPECT_EQ(d.height, spec.height);
+    EXPECT_EQ(d.width, pic.width);
+    EXPECT_EQ(d.height, pic.height);
     EXPECT_EQ(d.colour_type, PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(d.bit_depth, 8);
     EXPECT_TRUE(power_of_two(d.width) && power_of_two(d.height));
@@ -105,11 +105,11 @@ TEST(images, files_are_the_generators_drawing_as_8_bit_rgb) {
 // both, and whatever shows must be clearly off black (no dark fringe left by
 // anti-aliasing, which would turn into an opaque dark rim).
 TEST(images, stencil_pictures_have_a_clean_cut_out) {
-  for (const image_spec& spec : image_table()) {
-    if (spec.mode != alpha_mode::stencil) continue;
-    SCOPED_TRACE(spec.name);
-    const decoded d = decode_file(file_of(spec));
-    ASSERT_EQ(d.rgb.size(), static_cast<size_t>(spec.width) * spec.height * 3);
+  for (const picture& pic : image_table()) {
+    if (pic.mode != alpha_mode::stencil) continue;
+    SCOPED_TRACE(pic.name);
+    const decoded d = decode_file(file_of(pic));
+    ASSERT_EQ(d.rgb.size(), static_cast<size_t>(pic.width) * pic.height * 3);
     size_t clear = 0, shown = 0, dim = 0;
     for (size_t i = 0; i < d.rgb.size(); i += 3) {
       const int top = std::max({d.rgb[i], d.rgb[i + 1], d.rgb[i + 2]});
@@ -125,13 +125,13 @@ TEST(images, stencil_pictures_have_a_clean_cut_out) {
 
 // Opaque and glow pictures, checked where the demo depends on them.
 TEST(images, solid_and_glow_pictures_fit_their_use) {
-  for (const image_spec& spec : image_table()) {
-    if (spec.mode == alpha_mode::stencil) continue;
-    SCOPED_TRACE(spec.name);
-    const decoded d = decode_file(file_of(spec));
-    ASSERT_EQ(d.rgb.size(), static_cast<size_t>(spec.width) * spec.height * 3);
+  for (const picture& pic : image_table()) {
+    if (pic.mode == alpha_mode::stencil) continue;
+    SCOPED_TRACE(pic.name);
+    const decoded d = decode_file(file_of(pic));
+    ASSERT_EQ(d.rgb.size(), static_cast<size_t>(pic.width) * pic.height * 3);
     const int w = d.width, h = d.height;
-    if (spec.mode == alpha_mode::blend3) {
+    if (pic.mode == alpha_mode::blend3) {
       // Brightness is opacity: black all round the rim, bright in the middle.
       for (int k = 0; k < w; ++k)
         for (const uint8_t* p : {pixel(d, k, 0), pixel(d, k, h - 1), pixel(d, 0, k % h), pixel(d, w - 1, k % h)})
@@ -139,7 +139,7 @@ TEST(images, solid_and_glow_pictures_fit_their_use) {
       const uint8_t* c = pixel(d, w / 2, h / 2);
       EXPECT_GT((c[0] + c[1] + c[2]) / 3, 200);
     }
-    if (std::string(spec.name) == "cloud1") {
+    if (std::string(pic.name) == "cloud1") {
       // Prisms sample the texture at (0, 1), where linear filtering with repeat
       // blends the four corner texels: they must be a light tint.
       for (const uint8_t* p : {pixel(d, 0, 0), pixel(d, w - 1, 0), pixel(d, 0, h - 1), pixel(d, w - 1, h - 1)})

@@ -77,7 +77,11 @@ void draw_ramka(cairo_t* cr, double w, double h) {
   const double c = m + band / 2;
   for (double x : {c, w - c})
     for (double y : {c, h - c}) polygon_path(cr, x, y, 0.42, 6, 0);
-  set_colour(cr, rose);
+  set_colour(cr, ivory);
+  cairo_fill(cr);
+  for (double x : {c, w - c})
+    for (double y : {c, h - c}) polygon_path(cr, x, y, 0.2, 6, 0);
+  set_colour(cr, sky);
   cairo_fill(cr);
 }
 

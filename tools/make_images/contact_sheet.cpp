@@ -51,25 +51,25 @@ bool write_contact_sheet(const std::string& imgz_dir, const std::string& out_pat
   cairo_surface_t* cloud = nullptr;
   bool ok = true;
   for (size_t i = 0; i < table.size(); ++i) {
-    const image_spec& spec = table[i];
+    const picture& pic = table[i];
     std::vector<uint8_t> bytes, rgb;
     int w = 0, h = 0;
-    if (!read_file(imgz_dir + "/" + spec.name + ".png", bytes) || !decode_png(bytes, rgb, w, h)) {
-      std::fprintf(stderr, "contact sheet: cannot read %s\n", spec.name);
+    if (!read_file(imgz_dir + "/" + pic.name + ".png", bytes) || !decode_png(bytes, rgb, w, h)) {
+      std::fprintf(stderr, "contact sheet: cannot read %s\n", pic.name);
       ok = false;
       continue;
     }
-    cairo_surface_t* tex = texture_surface(rgb, w, h, spec.mode, spec.on_box);
+    cairo_surface_t* tex = texture_surface(rgb, w, h, pic.mode, pic.on_box);
     if (i == 0) cloud = cairo_surface_reference(tex);
-    const double scale = std::min(pic_w / spec.card_w, pic_h / spec.card_h);
-    const double dw = spec.card_w * scale, dh = spec.card_h * scale;
+    const double scale = std::min(pic_w / pic.card_w, pic_h / pic.card_h);
+    const double dw = pic.card_w * scale, dh = pic.card_h * scale;
     const double x0 = (i % columns) * tile_w + (tile_w - dw) / 2;
     const double y0 = (i / columns) * tile_h + 8 + (pic_h - dh) / 2;
 
     cairo_save(cr);
     cairo_rectangle(cr, x0, y0, dw, dh);
     cairo_clip(cr);
-    if (spec.mode != alpha_mode::solid && cloud) {
+    if (pic.mode != alpha_mode::solid && cloud) {
       // The background layer: the cloud at 0.6 over black.
       cairo_set_source_rgb(cr, 0, 0, 0);
       cairo_paint(cr);
@@ -86,8 +86,8 @@ bool write_contact_sheet(const std::string& imgz_dir, const std::string& out_pat
     cairo_surface_destroy(tex);
 
     char label[96];
-    std::snprintf(label, sizeof label, "%s  %dx%d  %s", spec.name, w, h,
-                  spec.on_box ? "box" : "quad");
+    std::snprintf(label, sizeof label, "%s  %dx%d  %s", pic.name, w, h,
+                  pic.on_box ? "box" : "quad");
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 13);
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);

@@ -1,5 +1,5 @@
 // A contact sheet of the image files as the demo shows them: each picture
-// upright, stretched to its card's aspect, with the loader's alpha applied and
+// upright, stretched to its card's proportions, with the loader's alpha applied and
 // composited over the cloud background, labelled with its name and size.
 #pragma once
 #include <string>

@@ -15,7 +15,7 @@ constexpr alpha_mode blend3 = alpha_mode::blend3;
 constexpr bool box = true;
 constexpr bool quad = false;
 
-const std::vector<image_spec> table = {
+const std::vector<picture> table = {
     {"cloud1", 256, 256, 4, 4, solid, box, nullptr, raster_cloud1},
     {"title", 512, 256, 10, 5, stencil, box, draw_title, nullptr},
     {"title_light", 256, 128, 10, 5, stencil, box, draw_title_light, nullptr},
@@ -32,7 +32,7 @@ const std::vector<image_spec> table = {
     {"dmove", 256, 64, 6, 1.5, stencil, box, draw_dmove, nullptr},
     {"chaos", 256, 64, 0.8, 0.25, stencil, box, draw_chaos, nullptr},
     {"m4", 256, 256, 8, 7, solid, box, draw_m4, nullptr},
-    {"notice", 128, 64, 2.5, 1, stencil, quad, draw_notice, nullptr},
+    {"notice", 256, 64, 2.5, 1, stencil, quad, draw_notice, nullptr},
     {"thebeauty", 256, 64, 4, 1, stencil, quad, draw_thebeauty, nullptr},
     {"startmove", 256, 64, 5.5, 1, stencil, quad, draw_startmove, nullptr},
     {"veryslow", 256, 64, 4.5, 1, stencil, quad, draw_veryslow, nullptr},
@@ -43,46 +43,46 @@ const std::vector<image_spec> table = {
     {"village", 512, 64, 18, 2, stencil, quad, draw_village, nullptr},
 };
 
-std::vector<uint8_t> rasterise(const image_spec& spec) {
+std::vector<uint8_t> rasterise(const picture& pic) {
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height);
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pic.width, pic.height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  if (spec.mode != stencil) {
+  if (pic.mode != stencil) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
   }
-  cairo_scale(cr, spec.width / spec.card_w, spec.height / spec.card_h);
-  spec.draw(cr, spec.card_w, spec.card_h);
+  cairo_scale(cr, pic.width / pic.card_w, pic.height / pic.card_h);
+  pic.draw(cr, pic.card_w, pic.card_h);
   cairo_destroy(cr);
   std::vector<uint8_t> rgb =
-      spec.mode == stencil ? stencil_rgb(surface) : composite_rgb(surface);
+      pic.mode == stencil ? stencil_rgb(surface) : composite_rgb(surface);
   cairo_surface_destroy(surface);
   return rgb;
 }
 
 }  // namespace
 
-const std::vector<image_spec>& image_table() { return table; }
+const std::vector<picture>& image_table() { return table; }
 
-std::vector<uint8_t> render_rgb(const image_spec& spec) {
+std::vector<uint8_t> render_rgb(const picture& pic) {
   std::vector<uint8_t> rgb;
-  if (spec.raster) {
-    rgb.assign(static_cast<size_t>(spec.width) * spec.height * 3, 0);
-    spec.raster(rgb, spec.width, spec.height);
+  if (pic.raster) {
+    rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 0);
+    pic.raster(rgb, pic.width, pic.height);
   } else {
-    rgb = rasterise(spec);
+    rgb = rasterise(pic);
   }
-  if (spec.on_box) flip_rows(rgb, spec.width, spec.height);
+  if (pic.on_box) flip_rows(rgb, pic.width, pic.height);
   return rgb;
 }
 
-std::vector<uint8_t> render_png(const image_spec& spec) {
-  return encode_png(render_rgb(spec), spec.width, spec.height);
+std::vector<uint8_t> render_png(const picture& pic) {
+  return encode_png(render_rgb(pic), pic.width, pic.height);
 }
 
 bool write_images(const std::string& dir) {
-  for (const image_spec& spec : table)
-    if (!write_file(dir + "/" + spec.name + ".png", render_png(spec))) return false;
+  for (const picture& pic : table)
+    if (!write_file(dir + "/" + pic.name + ".png", render_png(pic))) return false;
   return true;
 }

@@ -12,13 +12,13 @@
 enum class alpha_mode { solid, stencil, blend3 };
 
 // Draw functions paint in card units: x from 0 to card_w, y from 0 (top) to
-// card_h, whatever the texture's pixel aspect, so pictures come out right once
+// card_h, whatever the texture's pixel proportions, so pictures come out right once
 // stretched onto their card. Stencil pictures start transparent, the others
 // black. Raster functions fill the RGB rows (top row first) themselves.
 using draw_fn = void (*)(cairo_t* cr, double card_w, double card_h);
 using raster_fn = void (*)(std::vector<uint8_t>& rgb, int width, int height);
 
-struct image_spec {
+struct picture {
   const char* name;
   int width, height;
   double card_w, card_h;
@@ -28,9 +28,9 @@ struct image_spec {
   raster_fn raster;
 };
 
-const std::vector<image_spec>& image_table();
+const std::vector<picture>& image_table();
 // The RGB rows of the file, first row first (already flipped for box cards).
-std::vector<uint8_t> render_rgb(const image_spec& spec);
-std::vector<uint8_t> render_png(const image_spec& spec);
+std::vector<uint8_t> render_rgb(const picture& pic);
+std::vector<uint8_t> render_png(const picture& pic);
 // Writes every picture as <dir>/<name>.png; false on the first failure.
 bool write_images(const std::string& dir);

@@ -56,7 +56,7 @@ void draw_spaced(cairo_t* cr, const char* text, double cx, double cy, double siz
 
 void draw_greeting(cairo_t* cr, const char* name, double w, double h) {
   set_colour(cr, ivory);
-  const double ink = draw_words(cr, name, w / 2, h / 2, h * 0.62, true, w - 3.0);
+  const double ink = draw_words(cr, name, w / 2, h / 2, h * 0.74, true, w - 3.4);
   set_colour(cr, amber);
   hexagon_path(cr, w / 2 - ink / 2 - 0.8, h / 2, 0.32);
   hexagon_path(cr, w / 2 + ink / 2 + 0.8, h / 2, 0.32);
