@@ -3,6 +3,7 @@
 // mode and read back from OpenGL; the gamma rule; and bad files, which must
 // give 0 silently, without a large allocation and without leaking.
 #include "platform/png_texture.h"
+#include "driver/textures.h"
 #include "platform/offscreen.h"
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 #include <malloc.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -434,6 +436,74 @@ TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks) {
     }
     // And the intact file loads, which is what makes the cases above bad.
     EXPECT_NE(png_load_texture(good.c_str(), png_stencil, GL_REPEAT, GL_LINEAR, GL_LINEAR), 0u);
+}
+
+TEST_F(PngTexture, TextureSetFromImgzWithEachImagesModes) {
+    // Each image a 1 x 1 pixel of its own red value, so every id can be traced
+    // to its file; the alpha mode shows in the alpha channel, the wrap mode in
+    // the texture parameters.
+    struct Entry { const char* word; GLuint* id; int mode; GLint wrap; };
+    const Entry set[] = {
+        {"cloud1", &tex_cloud1, png_solid, GL_REPEAT}, {"title", &tex_title, png_stencil, GL_REPEAT},
+        {"title_light", &tex_title_light, png_stencil, GL_REPEAT},
+        {"circle", &tex_circle, png_stencil, GL_REPEAT}, {"ramka", &tex_ramka, png_stencil, GL_REPEAT},
+        {"greet1", &tex_greet1, png_stencil, GL_REPEAT}, {"greet2", &tex_greet2, png_stencil, GL_REPEAT},
+        {"greet3", &tex_greet3, png_stencil, GL_REPEAT}, {"greet4", &tex_greet4, png_stencil, GL_REPEAT},
+        {"greet5", &tex_greet5, png_stencil, GL_REPEAT}, {"greet6", &tex_greet6, png_stencil, GL_REPEAT},
+        {"greet7", &tex_greet7, png_stencil, GL_REPEAT}, {"cameo", &tex_cameo, png_stencil, GL_REPEAT},
+        {"dmove", &tex_dmove, png_stencil, GL_REPEAT}, {"chaos", &tex_chaos, png_stencil, GL_REPEAT},
+        {"m4", &tex_m4, png_solid, GL_CLAMP}, {"notice", &tex_notice, png_stencil, GL_REPEAT},
+        {"thebeauty", &tex_thebeauty, png_stencil, GL_REPEAT},
+        {"startmove", &tex_startmove, png_stencil, GL_REPEAT},
+        {"veryslow", &tex_veryslow, png_stencil, GL_REPEAT}, {"welove", &tex_welove, png_stencil, GL_REPEAT},
+        {"sigil", &tex_sigil, png_stencil, GL_REPEAT}, {"japan", &tex_japan, png_solid, GL_REPEAT},
+        {"blob", &tex_blob, png_blend3, GL_REPEAT}, {"village", &tex_village, png_stencil, GL_REPEAT},
+    };
+    char previous_dir[4096];
+    ASSERT_NE(getcwd(previous_dir, sizeof previous_dir), nullptr);
+    std::string dir = fixture_path("set");
+    mkdir(dir.c_str(), 0755);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+
+    // No imgz/: every id 0.
+    std::system("rm -rf imgz");
+    load_textures();
+    for (const Entry& e : set) EXPECT_EQ(*e.id, 0u) << e.word;
+
+    mkdir("imgz", 0755);
+    for (size_t i = 0; i < 25; ++i) {
+        const unsigned red = 30 + static_cast<unsigned>(i) * 9;
+        Image pixel{1, 1, 8, PNG_COLOR_TYPE_RGB, false, {red, 0, 0}, {}, {}, 0};
+        std::string written = write_fixture("set_" + std::to_string(i), pixel);
+        std::rename(written.c_str(), (std::string("imgz/") + set[i].word + ".png").c_str());
+    }
+    png_set_stencil_colour(30, 0, 0);  // load_textures must set it back to black
+    load_textures();
+    for (size_t i = 0; i < 25; ++i) {
+        const Entry& e = set[i];
+        ASSERT_NE(*e.id, 0u) << e.word;
+        if (i > 0) {
+            EXPECT_GT(*e.id, *set[i - 1].id) << e.word << ": loaded in table order";
+        }
+        glBindTexture(GL_TEXTURE_2D, *e.id);
+        GLint wrap_s = 0, wrap_t = 0, min_filter = 0, mag_filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap_t);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+        EXPECT_EQ(wrap_s, e.wrap) << e.word;
+        EXPECT_EQ(wrap_t, e.wrap) << e.word;
+        EXPECT_EQ(min_filter, GL_LINEAR) << e.word;
+        EXPECT_EQ(mag_filter, GL_LINEAR) << e.word;
+        Texture t = read_bound_texture();
+        const unsigned red = 30 + static_cast<unsigned>(i) * 9;
+        EXPECT_EQ(t.rgba[0], red) << e.word;
+        EXPECT_EQ(t.alpha_bits == 0, e.mode == png_solid) << e.word;
+        const unsigned alpha = e.mode == png_blend3 ? red / 3 : 255;
+        EXPECT_EQ(t.rgba[3], alpha) << e.word;
+    }
+    std::system("rm -rf imgz");
+    ASSERT_EQ(chdir(previous_dir), 0);
 }
 
 }  // namespace
