@@ -43,6 +43,7 @@ void __real_glPopMatrix();
 void __real_glTranslatef(GLfloat, GLfloat, GLfloat);
 void __real_glRotatef(GLfloat, GLfloat, GLfloat, GLfloat);
 void __real_glEnable(GLenum);
+void __real_glVertex3f(GLfloat, GLfloat, GLfloat);
 void __real_glDisable(GLenum);
 
 void __wrap_glBegin(GLenum mode) { record("glBegin", mode); __real_glBegin(mode); }
@@ -55,6 +56,7 @@ void __wrap_glPushMatrix() { record("glPushMatrix"); __real_glPushMatrix(); }
 void __wrap_glPopMatrix() { record("glPopMatrix"); __real_glPopMatrix(); }
 void __wrap_glTranslatef(GLfloat x, GLfloat y, GLfloat z) { record("glTranslatef", x, y, z); __real_glTranslatef(x, y, z); }
 void __wrap_glRotatef(GLfloat a, GLfloat x, GLfloat y, GLfloat z) { record("glRotatef", a, x, y, z); __real_glRotatef(a, x, y, z); }
+void __wrap_glVertex3f(GLfloat x, GLfloat y, GLfloat z) { record("glVertex3f", x, y, z); __real_glVertex3f(x, y, z); }
 void __wrap_glEnable(GLenum cap) { record("glEnable", cap); __real_glEnable(cap); }
 void __wrap_glDisable(GLenum cap) { record("glDisable", cap); __real_glDisable(cap); }
 }
