@@ -2,9 +2,12 @@
 // bounding boxes and the first triangles as modelled; closed solids wound
 // outward; the normals that decide the flat shade (the ring's turned groove
 // floor); texture coordinates from the box projection; and the shapes that
-// show in the picture (annulus, groove and lips, the plates' hole contour).
+// show in the picture (annulus, groove and lips, the plates' hole contour);
+// and the replay through OpenGL, one begin/end pair per triangle.
 #include "geometry/mesh.h"
 #include "geometry/mesh_rules.h"
+#include "gl_trace.h"
+#include "platform/offscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -560,6 +563,50 @@ TEST_F(Meshes, WheelPlatesCrossWithTheirHoles)
             }
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+// ------------------------------------------------------------------- drawing
+
+TEST_F(Meshes, DrawingReplaysOneBeginEndPairPerTriangle)
+{
+    ASSERT_TRUE(offscreen_open(64, 64));
+    struct Case { const char* name; void (*draw)(); Mesh (*mesh)(); } cases[] = {
+        {"ring", mesh_ring, ring_mesh}, {"wheel", mesh_wheel, wheel_mesh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh = c.mesh();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gl_trace_start();
+        c.draw();
+        gl_trace_stop();
+
+        // Begin, three vertices, end, triangle after triangle, in list order,
+        // and nothing else among the recorded calls (no texture bound, no
+        // colour, matrix or enable touched).
+        ASSERT_EQ(gl_calls.size(), static_cast<size_t>(5 * mesh.count));
+        int mismatches = 0;
+        for (int i = 0; i < mesh.count; ++i) {
+            const GlCall* call = &gl_calls[5 * i];
+            mismatches += call[0].name != "glBegin" || call[0].args[0] != GL_POLYGON;
+            mismatches += call[4].name != "glEnd";
+            for (int v = 0; v < 3; ++v) {
+                const float* p = mesh.triangles[i].v[v].position;
+                mismatches += call[1 + v].name != "glVertex3f" || call[1 + v].args[0] != p[0] ||
+                              call[1 + v].args[1] != p[1] || call[1 + v].args[2] != p[2];
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+
+        // The current normal and texture coordinate are the last vertex's.
+        const MeshVertex& last = mesh.triangles[mesh.count - 1].v[2];
+        float normal[4] = {}, texcoord[4] = {};
+        glGetFloatv(GL_CURRENT_NORMAL, normal);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texcoord);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(normal[k], last.normal[k]);
+        for (int k = 0; k < 2; ++k) EXPECT_FLOAT_EQ(texcoord[k], last.texcoord[k]);
+    }
+    offscreen_close();
 }
 
 }  // namespace
