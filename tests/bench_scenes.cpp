@@ -1,0 +1,170 @@
+// bench_scenes: how long each of the ten scenes takes to draw, offscreen at
+// 640x480 (llvmpipe on a machine without a GPU), slowest scene first.
+//
+// The clock values are the demo's own: the timeline is replayed with the
+// music clock of demo-capture (music decoded in step, a tick per 20 ms), and
+// each scene is drawn at eight moments spread over its time on screen, three
+// rounds each after a warm-up. A frame is draw_frame() up to glFinish() (the
+// swap and any read-back left out); its median is printed with the frames
+// per second it allows. A second pass draws the frame in its three stages
+// with glFinish() after each: background (clear, lights, cloud layer), the
+// scene, the overlays (veil, twinkles, letterbox), to show where the time
+// goes. Run from data/ (or give the data directory as the argument):
+//     cd data && ../build/tests/bench_scenes
+// Main thread only. Failures: a message and exit status 1 (no EGL, no music).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "driver/demo_state.h"
+#include "driver/frame.h"
+#include "driver/textures.h"
+#include "geometry/mesh.h"
+#include "music_clock.h"
+#include "platform/offscreen.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+struct StateSample {
+    int32_t scene_id, fade_mode;
+    float scene_time, spin_time, greet_time, fade_time;
+};
+
+struct SceneResult {
+    int scene;
+    double frame_ms, background_ms, scene_ms, overlay_ms;
+};
+
+const char* scene_names[11] = {"",       "title",     "field",  "frames", "wheels", "rows",
+                               "greetings", "chaos", "tunnel", "globe",  "finale"};
+
+constexpr int moments_per_scene = 8;
+constexpr int rounds = 3;
+
+StateSample take_state()
+{
+    return {relaxed(demo_state.scene_id), relaxed(demo_state.fade_mode), relaxed(demo_state.scene_time),
+            relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
+}
+
+void put_state(const StateSample& s)
+{
+    set_relaxed(demo_state.scene_id, s.scene_id);
+    set_relaxed(demo_state.fade_mode, s.fade_mode);
+    set_relaxed(demo_state.scene_time, s.scene_time);
+    set_relaxed(demo_state.spin_time, s.spin_time);
+    set_relaxed(demo_state.greet_time, s.greet_time);
+    set_relaxed(demo_state.fade_time, s.fade_time);
+}
+
+double now_ms()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void draw_whole_frame()
+{
+    draw_frame();
+    glFinish();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "bench_scenes: cannot enter %s\n", argv[1]);
+        return 1;
+    }
+    std::string error;
+    if (!music_clock_open("music.it", error)) {
+        std::fprintf(stderr, "bench_scenes: %s (run it from data/)\n", error.c_str());
+        return 1;
+    }
+    // The demo's states, frame by frame, from the start to the end.
+    std::vector<StateSample> states;
+    for (int64_t k = 0; music_clock_reach_frame(k) && !music_clock_music_ended(); ++k) states.push_back(take_state());
+
+    if (!offscreen_open(640, 480)) {
+        std::fprintf(stderr, "bench_scenes: no offscreen OpenGL context (EGL)\n");
+        return 1;
+    }
+    load_textures();
+    build_grid();
+    build_meshes();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("%s, 640x480, %zu frames of timeline, %d moments x %d rounds per scene\n\n",
+                renderer ? renderer : "?", states.size(), moments_per_scene, rounds);
+
+    std::vector<SceneResult> results;
+    for (int scene = 1; scene <= 10; ++scene) {
+        std::vector<size_t> frames;
+        for (size_t k = 0; k < states.size(); ++k)
+            if (states[k].scene_id == scene) frames.push_back(k);
+        if (frames.empty()) continue;
+        std::vector<StateSample> moments;
+        for (int i = 0; i < moments_per_scene; ++i)
+            moments.push_back(states[frames[(frames.size() - 1) * size_t(i) / (moments_per_scene - 1)]]);
+
+        put_state(moments[0]);
+        for (int i = 0; i < 3; ++i) draw_whole_frame();  // warm-up
+        std::vector<double> frame, background, scene_part, overlays;
+        for (int r = 0; r < rounds; ++r)
+            for (const StateSample& m : moments) {
+                put_state(m);
+                double t0 = now_ms();
+                draw_whole_frame();
+                frame.push_back(now_ms() - t0);
+            }
+        for (int r = 0; r < rounds; ++r)
+            for (const StateSample& m : moments) {
+                put_state(m);
+                const double t0 = now_ms();
+                begin_frame();
+                glFinish();
+                const double t1 = now_ms();
+                const bool finale = draw_scene();
+                glFinish();
+                const double t2 = now_ms();
+                if (!(finale && relaxed(demo_state.scene_id) == 10)) {
+                    draw_cloud_veil();
+                    draw_twinkles();
+                }
+                draw_letterbox();
+                glFinish();
+                const double t3 = now_ms();
+                background.push_back(t1 - t0);
+                scene_part.push_back(t2 - t1);
+                overlays.push_back(t3 - t2);
+            }
+        results.push_back({scene, median(frame), median(background), median(scene_part), median(overlays)});
+    }
+    std::sort(results.begin(), results.end(),
+              [](const SceneResult& a, const SceneResult& b) { return a.frame_ms > b.frame_ms; });
+
+    std::printf("scene              frame ms     fps   | background  scene  overlays (ms, staged)\n");
+    int short_of_60 = 0;
+    for (const SceneResult& r : results) {
+        std::printf("%2d %-12s %10.2f %8.1f %s | %8.2f %7.2f %7.2f\n", r.scene, scene_names[r.scene], r.frame_ms,
+                    1000.0 / r.frame_ms, r.frame_ms > 1000.0 / 60.0 ? "*" : " ", r.background_ms, r.scene_ms,
+                    r.overlay_ms);
+        short_of_60 += r.frame_ms > 1000.0 / 60.0;
+    }
+    std::printf("\n%d of %zu scenes below 60 fps (marked *)\n", short_of_60, results.size());
+    offscreen_close();
+    return 0;
+}

@@ -1,0 +1,51 @@
+// frame_run.cpp: the second pass: frames drawn with the demo's code. See
+// frame_run.h. Capture main thread.
+#include "frame_run.h"
+
+#include "driver/demo_state.h"
+#include "driver/frame.h"
+#include "music_clock.h"
+#include "platform/offscreen.h"
+#include "progress.h"
+#include "staged_output.h"
+
+namespace {
+
+// What a frame that is not drawn still changes for the frames after it.
+void pass_frame()
+{
+    choose_twinkle();
+    if (relaxed(demo_state.scene_id) != 10) draw_twinkles();
+}
+
+}  // namespace
+
+bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink,
+                const char* task, std::string& error)
+{
+    if (!music_clock_open(music_path, error)) return false;
+    progress_start(task, int64_t(wanted.size()));
+    size_t next = 0;
+    for (int64_t k = 0; next < wanted.size(); ++k) {
+        if (interrupted) {
+            error = "interrupted";
+            return false;
+        }
+        if (!music_clock_reach_frame(k)) {
+            error = "the timeline ended before frame " + std::to_string(wanted[next]);
+            return false;
+        }
+        const int scene = relaxed(demo_state.scene_id);
+        if (k != wanted[next]) {
+            pass_frame();
+            if (next == 0) progress_update(0, int(music_clock_order()), scene);
+            continue;
+        }
+        const std::vector<uint8_t> rgba = offscreen_render(draw_frame);
+        if (!sink(k, int64_t(next), rgba, scene, error)) return false;
+        ++next;
+        progress_update(int64_t(next), int(music_clock_order()), scene, next == wanted.size());
+    }
+    progress_finish();
+    return true;
+}
