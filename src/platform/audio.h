@@ -20,3 +20,22 @@ void audio_play(uint32_t handle, int order, int row);
 
 // Order in the low 16 bits, row in the high 16 bits.
 uint32_t audio_position(uint32_t handle);
+
+// What audio_position returns for a handle that is not a loaded module.
+constexpr uint32_t audio_no_position = 0xFFFFFFFFu;
+
+// For tests and measurements (any thread; 0 or "" before the output is open):
+// the output driver SDL chose ("alsa", "pulseaudio", "dummy", "disk", ...), the
+// size of the output buffer in frames, the frames handed to the output so far
+// and the position of the music decoded last (ahead of audio_position by what
+// is still buffered).
+const char* audio_driver();
+int audio_buffer_frames();
+uint64_t audio_rendered_frames();
+uint32_t audio_decoded_position(uint32_t handle);
+
+// Inside the audio layer: the module of a handle (nullptr when the handle is
+// not a loaded module). Modules are never freed. Any thread; the module itself
+// may only be touched under the output's lock (see audio.cpp).
+struct openmpt_module;
+openmpt_module* audio_module(uint32_t handle);
