@@ -30,10 +30,11 @@
 namespace {
 
 constexpr int max_buffer_frames = 1024;
-// The dummy output sleeps a whole number of milliseconds per buffer (22 ms for
-// 1000 frames at 44100 Hz); the rest of the buffer's time is left to the
-// decoding, and render_output waits for the buffer's due time itself.
-constexpr int silent_buffer_frames = 1000;
+// The dummy output sleeps a whole number of milliseconds per buffer (5 ms for
+// 256 frames, which last 5.8 ms at 44100 Hz); the rest of the buffer's time is
+// left to the decoding, and render_output waits for the buffer's due time
+// itself. (SDL rounds the buffer up to a power of two inside.)
+constexpr int silent_buffer_frames = 256;
 constexpr int piece_frames = 128;  // decoding step: the marks' resolution
 constexpr uint64_t ring_size = 256;
 

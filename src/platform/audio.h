@@ -11,6 +11,7 @@
 // gives handle 0, and audio_position(0) gives a value that matches no event.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 void audio_open_output(int rate);
@@ -39,3 +40,7 @@ uint32_t audio_decoded_position(uint32_t handle);
 // may only be touched under the output's lock (see audio.cpp).
 struct openmpt_module;
 openmpt_module* audio_module(uint32_t handle);
+
+// Whether an Impulse Tracker file lacks part of what its tables promise (false
+// for a whole file and for files of other formats). Any thread.
+bool audio_file_cut_short(const unsigned char* data, size_t size);

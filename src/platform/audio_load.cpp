@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,17 +38,6 @@ bool read_whole_file(const char* path, std::vector<char>& data)
     return ok && !data.empty();
 }
 
-// libopenmpt loads what it can of a file that is cut short and notes it among
-// its load warnings; a module with parts missing is refused here.
-bool cut_short(openmpt_module* module)
-{
-    const char* warnings = openmpt_module_get_metadata(module, "warnings");
-    if (!warnings) return false;
-    const bool truncated = std::strstr(warnings, "runcated") != nullptr;
-    openmpt_free_string(warnings);
-    return truncated;
-}
-
 }  // namespace
 
 uint32_t audio_load_music(const char* path)
@@ -58,6 +46,9 @@ uint32_t audio_load_music(const char* path)
     if (slot >= max_modules) return 0;
     std::vector<char> data;
     if (!path || !read_whole_file(path, data)) return 0;
+    // libopenmpt would load what it can of a file cut short, silently.
+    if (audio_file_cut_short(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
+        return 0;
 
     const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
     int error = 0;
@@ -65,7 +56,7 @@ uint32_t audio_load_music(const char* path)
         data.data(), data.size(), drop_log, nullptr, openmpt_error_func_ignore, nullptr,
         &error, nullptr, ctls);
     if (!module) return 0;
-    if (cut_short(module) || openmpt_module_get_num_orders(module) <= 0) {
+    if (openmpt_module_get_num_orders(module) <= 0) {
         openmpt_module_destroy(module);
         return 0;
     }
