@@ -281,3 +281,4 @@ uint32_t audio_decoded_position(uint32_t handle)
 const char* audio_driver() { return driver_name.load(std::memory_order_relaxed); }
 int audio_buffer_frames() { return buffer_frames.load(std::memory_order_relaxed); }
 uint64_t audio_rendered_frames() { return rendered_frames.load(std::memory_order_relaxed); }
+uint64_t audio_heard_frame() { return heard_frame(); }

@@ -27,12 +27,14 @@ constexpr uint32_t audio_no_position = 0xFFFFFFFFu;
 
 // For tests and measurements (any thread; 0 or "" before the output is open):
 // the output driver SDL chose ("alsa", "pulseaudio", "dummy", "disk", ...), the
-// size of the output buffer in frames, the frames handed to the output so far
+// size of the output buffer in frames, the frames handed to the output so far,
+// the frame being heard now (the one audio_position reports the position of)
 // and the position of the music decoded last (ahead of audio_position by what
 // is still buffered).
 const char* audio_driver();
 int audio_buffer_frames();
 uint64_t audio_rendered_frames();
+uint64_t audio_heard_frame();
 uint32_t audio_decoded_position(uint32_t handle);
 
 // Inside the audio layer: the module of a handle (nullptr when the handle is

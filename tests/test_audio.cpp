@@ -1,0 +1,270 @@
+// The audio layer and the fixed state of reshape.
+//
+// Loading: files that are missing, empty, cut short, random or of another
+// kind give handle 0; a whole module gives a handle. Position: handle 0 and
+// unknown handles report a value matching no event, a loaded module that is
+// not playing reports order 0 row 0, and a playing one (through the silent
+// output, as on a machine without a sound card) reaches each order start when
+// libopenmpt says it should, in real time, a buffer behind the decoding.
+// reshape: a centred 4:3 viewport, height 0 taken as 1, and the fixed state.
+#include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/startup.h"
+#include "platform/audio.h"
+#include "platform/offscreen.h"
+
+namespace {
+
+const std::string source_dir = DEMO_SOURCE_DIR;
+const std::string timing_module = source_dir + "/tests/data/timing.it";
+
+std::vector<char> read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string write_temp(const std::string& name, const std::vector<char>& bytes)
+{
+    const std::string path = std::string(DEMO_BINARY_DIR) + "/test_audio_" + name;
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+std::vector<char> head(const std::vector<char>& bytes, size_t length)
+{
+    return std::vector<char>(bytes.begin(), bytes.begin() + std::streamsize(length));
+}
+
+// The silent output, as on this machine, whatever device a test host may have.
+void open_silent_output()
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audio_open_output(44100);
+    ASSERT_STREQ(audio_driver(), "dummy");
+}
+
+TEST(audio_load, broken_files_give_handle_zero_and_a_whole_module_a_handle)
+{
+    const std::vector<char> module = read_file(timing_module);
+    ASSERT_GT(module.size(), 1000u);
+    std::vector<char> noise(module.size());
+    std::mt19937 random(7);
+    for (char& c : noise) c = char(random());
+    std::vector<char> noise_with_magic = noise;
+    std::copy(module.begin(), module.begin() + 4, noise_with_magic.begin());
+
+    struct Case {
+        const char* name;
+        std::string path;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"missing file", source_dir + "/tests/data/no_such_module.it", false},
+        {"directory", source_dir + "/tests/data", false},
+        {"empty file", write_temp("empty.it", {}), false},
+        {"first 100 bytes", write_temp("cut100.it", head(module, 100)), false},
+        {"first half", write_temp("half.it", head(module, module.size() / 2)), false},
+        {"all but the last byte", write_temp("cut1.it", head(module, module.size() - 1)), false},
+        {"random bytes", write_temp("noise.it", noise), false},
+        {"random bytes after IMPM", write_temp("noise_magic.it", noise_with_magic), false},
+        {"a PNG renamed", write_temp("picture.it", read_file(source_dir + "/data/imgz/blob.png")), false},
+        {"the whole timing module", timing_module, true},
+        {"the whole music", source_dir + "/data/music.it", true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t handle = audio_load_music(c.path.c_str());
+        EXPECT_EQ(handle != 0, c.loads) << c.name;
+    }
+}
+
+TEST(audio_load, cut_short_check_walks_every_part_of_the_file)
+{
+    const std::vector<char> module = read_file(source_dir + "/data/music.it");
+    ASSERT_GT(module.size(), 100000u);
+    const auto bytes = reinterpret_cast<const unsigned char*>(module.data());
+    EXPECT_FALSE(audio_file_cut_short(bytes, module.size()));
+    for (int percent = 1; percent < 100; percent += 7)
+        EXPECT_TRUE(audio_file_cut_short(bytes, module.size() * size_t(percent) / 100)) << percent << "%";
+    const unsigned char not_it[] = "Extended Module: whatever follows";
+    EXPECT_FALSE(audio_file_cut_short(not_it, sizeof not_it));
+}
+
+TEST(audio_position, handles_that_are_not_playing)
+{
+    open_silent_output();
+    const uint32_t loaded = audio_load_music(timing_module.c_str());
+    ASSERT_NE(loaded, 0u);
+    EXPECT_EQ(audio_position(0), audio_no_position);
+    EXPECT_EQ(audio_position(loaded + 1000), audio_no_position);
+    EXPECT_EQ(audio_position(loaded), 0u);  // order 0, row 0 until it plays
+    audio_start();
+    audio_play(0, 0, 0);  // nothing to play: no effect
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(audio_position(loaded), 0u);
+    EXPECT_EQ(audio_position(0), audio_no_position);
+}
+
+// Plays the timing module through the silent output and notes when each
+// order start is first reported, heard and decoded, against libopenmpt's own
+// time of that order.
+TEST(audio_position, follows_the_music_in_real_time_a_buffer_behind_the_decoding)
+{
+    open_silent_output();
+    const uint32_t handle = audio_load_music(timing_module.c_str());
+    ASSERT_NE(handle, 0u);
+    std::vector<char> bytes = read_file(timing_module);
+    openmpt_module* reference = openmpt_module_create_from_memory2(
+        bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(reference, nullptr);
+
+    constexpr int orders = 4;
+    double expected[orders], heard[orders], decoded[orders];
+    for (int order = 0; order < orders; ++order) {
+        expected[order] = openmpt_module_set_position_order_row(reference, order, 0);
+        heard[order] = decoded[order] = -1;
+    }
+    openmpt_module_destroy(reference);
+
+    using clock = std::chrono::steady_clock;
+    audio_start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const clock::time_point start = clock::now();
+    audio_play(handle, 0, 0);
+    uint32_t previous = 0;
+    bool in_order = true;
+    while (heard[orders - 1] < 0) {
+        const uint32_t now_heard = audio_position(handle);
+        const uint32_t now_decoded = audio_decoded_position(handle);
+        const double t = std::chrono::duration<double>(clock::now() - start).count();
+        ASSERT_LT(t, expected[orders - 1] + 2.0) << "order " << orders - 1 << " never heard";
+        const uint32_t order = now_heard & 0xFFFF, row = now_heard >> 16;
+        // Positions only move forward: (order, row) compared as a pair.
+        if ((order << 16 | row) < ((previous & 0xFFFF) << 16 | previous >> 16)) in_order = false;
+        previous = now_heard;
+        if (order < orders && row == 0 && heard[order] < 0) heard[order] = t;
+        const uint32_t decoded_order = now_decoded & 0xFFFF;
+        if (decoded_order < orders && decoded[decoded_order] < 0) decoded[decoded_order] = t;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    EXPECT_TRUE(in_order) << "the heard position went backwards";
+
+    const double buffer = audio_buffer_frames() / 44100.0;
+    for (int order = 1; order < orders; ++order) {
+        SCOPED_TRACE("order " + std::to_string(order));
+        // Heard when it is due, give or take the polling and the scheduler.
+        EXPECT_GT(heard[order], expected[order] - 0.005);
+        EXPECT_LT(heard[order], expected[order] + 0.040);
+        // Decoded first; heard at most two buffers later (the row starts
+        // somewhere inside a buffer that waits behind another).
+        EXPECT_GE(heard[order] - decoded[order], 0.0);
+        EXPECT_LE(heard[order] - decoded[order], 2.0 * buffer + 0.010);
+    }
+    // Real-time speed over the whole run: within half a percent.
+    const double rate = (heard[orders - 1] - heard[1]) / (expected[orders - 1] - expected[1]);
+    EXPECT_NEAR(rate, 1.0, 0.005);
+
+    // The frame heard is one buffer behind what had been handed over at the
+    // output's last call, plus the time since: between one and two buffers
+    // behind what has been handed over now (a little more when the output
+    // runs between the two reads).
+    const int64_t frames = audio_buffer_frames();
+    int64_t least = INT64_MAX, most = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int64_t heard_frame = int64_t(audio_heard_frame());
+        const int64_t behind = int64_t(audio_rendered_frames()) - heard_frame;
+        least = std::min(least, behind);
+        most = std::max(most, behind);
+        std::this_thread::sleep_for(std::chrono::microseconds(1700));
+    }
+    EXPECT_GE(least, frames - 64);
+    EXPECT_LE(most, 3 * frames);
+    EXPECT_GT(most - least, frames / 2);  // the heard frame moves between the output's calls
+}
+
+TEST(reshape, centred_four_by_three_viewport_and_the_fixed_state)
+{
+    if (!offscreen_open(640, 480)) GTEST_SKIP() << "no offscreen OpenGL context";
+    struct Case {
+        int width, height;
+        GLint viewport[4];
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {640, 0, {319, 0, 1, 1}},      // height 0 is taken as 1
+        {1280, 720, {160, 0, 960, 720}},
+        {1920, 1200, {160, 0, 1600, 1200}},
+        {640, 960, {0, 240, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        // Spoil what reshape sets, so that each check below can fail.
+        glMatrixMode(GL_MODELVIEW);
+        glTranslatef(1.0f, 2.0f, 3.0f);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_COLOR_MATERIAL);
+        glDisable(GL_TEXTURE_2D);
+        glDepthFunc(GL_LESS);
+        glClearDepth(0.5);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+        glColorMaterial(GL_BACK, GL_EMISSION);
+        reshape(c.width, c.height);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(viewport[i], c.viewport[i]) << "viewport[" << i << "]";
+
+        GLfloat projection[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        EXPECT_NEAR(projection[5], 1.0 / std::tan(M_PI / 6.0), 1e-5);  // 60 degrees
+        EXPECT_NEAR(projection[5] / projection[0], 4.0 / 3.0, 1e-5);  // the picture's aspect
+        EXPECT_NEAR(projection[14] / (projection[10] - 1.0f), 0.5, 1e-4);  // near plane
+        EXPECT_NEAR(projection[14] / (projection[10] + 1.0f), 400.0, 0.5);  // far plane
+
+        GLint value;
+        glGetIntegerv(GL_MATRIX_MODE, &value);
+        EXPECT_EQ(value, GL_MODELVIEW);
+        glGetIntegerv(GL_DEPTH_FUNC, &value);
+        EXPECT_EQ(value, GL_LEQUAL);
+        glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+        EXPECT_EQ(value, GL_NICEST);
+        glGetIntegerv(GL_COLOR_MATERIAL_FACE, &value);
+        EXPECT_EQ(value, GL_FRONT);
+        glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &value);
+        EXPECT_EQ(value, GL_AMBIENT_AND_DIFFUSE);
+        GLint modes[2];
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        EXPECT_EQ(modes[0], GL_FILL);
+        EXPECT_EQ(modes[1], GL_FILL);
+        GLfloat depth;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+        EXPECT_EQ(depth, 1.0f);  // 20 clamped
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+        EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        GLfloat modelview[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(modelview[i], i % 5 == 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    offscreen_close();
+}
+
+}  // namespace
