@@ -50,7 +50,10 @@ uint32_t audio_load_music(const char* path)
     if (audio_file_cut_short(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
         return 0;
 
-    const openmpt_module_initial_ctl ctls[] = {{"play.at_end", "stop"}, {nullptr, nullptr}};
+    // No scan of sub-songs at load: the demo plays from the start and never seeks
+    // elsewhere, and the scan would cost start-up time.
+    const openmpt_module_initial_ctl ctls[] = {
+        {"play.at_end", "stop"}, {"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     int error = 0;
     openmpt_module* module = openmpt_module_create_from_memory2(
         data.data(), data.size(), drop_log, nullptr, openmpt_error_func_ignore, nullptr,

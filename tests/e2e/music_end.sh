@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The real demo plays the timing module as music.it and ends by itself with
+# status 1 when the music is heard at order 18, row 38: at the time libopenmpt
+# gives for that row, counted from the moment the window appears, within half
+# a second. Once as the machine comes (this one has no sound card: the silent
+# output), once with SDL's dummy driver forced. It never prints anything.
+# Uses the X server of $DISPLAY, or starts its own Xvfb when there is none.
+# Usage: music_end.sh <path to build/demo> <source dir>
+set -u
+demo=$(readlink -f "$1")
+source_dir=$(readlink -f "$2")
+
+work=$(mktemp -d)
+demo_pid=""
+xvfb_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 130 160); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    break
+  done
+fi
+xdpyinfo >/dev/null 2>&1 || fail "no X server"
+
+mkdir -p "$work/run"
+ln -s "$source_dir/data/imgz" "$work/run/imgz"
+cp "$source_dir/tests/data/timing.it" "$work/run/music.it"
+
+# The time of order 18, row 38 in the module, as libopenmpt plays it.
+cat >"$work/end_time.cpp" <<'EOF'
+#include <libopenmpt/libopenmpt.h>
+#include <cstdio>
+#include <vector>
+int main(int, char** argv) {
+    std::vector<char> data;
+    FILE* file = std::fopen(argv[1], "rb");
+    if (!file) return 1;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) data.insert(data.end(), block, block + got);
+    openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!module) return 1;
+    std::printf("%.3f\n", openmpt_module_set_position_order_row(module, 18, 38));
+}
+EOF
+c++ -O1 -o "$work/end_time" "$work/end_time.cpp" -lopenmpt || fail "cannot build the end-time helper"
+end_seconds=$("$work/end_time" "$work/run/music.it") || fail "libopenmpt cannot read the timing module"
+echo "order 18, row 38 is at $end_seconds s in the timing module"
+
+now() { date +%s.%N; }
+
+# Runs the demo to its end with the environment given as arguments.
+run_to_end() {
+  local label=$1 launched appeared status elapsed since_window
+  shift
+  launched=$(now)
+  (cd "$work/run" && exec env "$@" "$demo" >"$work/stdout" 2>"$work/stderr") &
+  demo_pid=$!
+  appeared=""
+  for _ in $(seq 400); do
+    if xdotool search --onlyvisible --name '^demo$' >/dev/null 2>&1; then appeared=$(now); break; fi
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.025
+  done
+  [ -n "$appeared" ] || fail "$label: no window"
+  wait "$demo_pid"
+  status=$?
+  demo_pid=""
+  elapsed=$(echo "$(now) - $launched" | bc -l)
+  since_window=$(echo "$(now) - $appeared" | bc -l)
+  printf '%s: status %s, %.3f s after launch, %.3f s after the window appeared (music end %s s)\n' \
+    "$label" "$status" "$elapsed" "$since_window" "$end_seconds"
+  [ "$status" = 1 ] || fail "$label: exit status $status, expected 1"
+  [ "$(echo "$elapsed >= $end_seconds" | bc -l)" = 1 ] || fail "$label: ended before the music's end"
+  [ "$(echo "d = $since_window - $end_seconds; d <= 0.5 && d >= -0.5" | bc -l)" = 1 ] ||
+    fail "$label: ended $since_window s after the window appeared, expected $end_seconds s +- 0.5 s"
+  [ -s "$work/stdout" ] && fail "$label: printed on stdout: $(head -c 300 "$work/stdout")"
+  [ -s "$work/stderr" ] && fail "$label: printed on stderr: $(head -c 300 "$work/stderr")"
+  return 0
+}
+
+run_to_end "as the machine comes" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-}"
+run_to_end "dummy driver forced" SDL_AUDIODRIVER=dummy
+echo "PASS: the timing module ends the demo with status 1 at its order 18, row 38, with or without a sound device"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Quitting the real demo: Escape, Q and q end it within a second with status
+# 1, right after its window appears and at random moments later; other keys
+# (letters, space, arrows, F1) do nothing; without music.it, or with a broken
+# one, it runs on until a quit key. It never prints anything.
+# Uses the X server of $DISPLAY, or starts its own Xvfb when there is none.
+# Usage: quit_keys.sh <path to build/demo> <source dir>
+set -u
+demo=$(readlink -f "$1")
+source_dir=$(readlink -f "$2")
+runs=${QUIT_RUNS:-30}
+
+work=$(mktemp -d)
+demo_pid=""
+xvfb_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 130 160); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    break
+  done
+fi
+xdpyinfo >/dev/null 2>&1 || fail "no X server"
+
+# Working directories: the committed music, none, random bytes, a cut file.
+make_dir() { mkdir -p "$work/$1" && ln -s "$source_dir/data/imgz" "$work/$1/imgz"; }
+make_dir music && cp "$source_dir/data/music.it" "$work/music/music.it"
+make_dir none
+make_dir noise && head -c 200000 /dev/urandom >"$work/noise/music.it"
+make_dir cut && head -c 300000 "$source_dir/data/music.it" >"$work/cut/music.it"
+
+# Starts the demo in directory $1 and waits for its window ($window).
+launch() {
+  local before
+  before=" $(xdotool search --name '^demo$' 2>/dev/null | tr '\n' ' ') "
+  (cd "$work/$1" && exec "$demo" >"$work/stdout" 2>"$work/stderr") &
+  demo_pid=$!
+  window=""
+  for _ in $(seq 200); do
+    for w in $(xdotool search --onlyvisible --name '^demo$' 2>/dev/null); do
+      [[ "$before" == *" $w "* ]] || window=$w
+    done
+    [ -n "$window" ] && return 0
+    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during start-up ($1)"
+    sleep 0.05
+  done
+  fail "no window within 10 s ($1)"
+}
+
+microseconds() { echo "${EPOCHREALTIME/./}"; }
+
+# Sends key $1 and expects the end with status 1 within a second of it.
+quit_with() {
+  local start waited status
+  xdotool key --window "$window" "$1" 2>/dev/null
+  start=$(microseconds)  # the key is on its way once xdotool returns
+  while kill -0 "$demo_pid" 2>/dev/null; do
+    waited=$(($(microseconds) - start))
+    [ "$waited" -gt 1000000 ] && fail "still running 1 s after $1"
+    sleep 0.005
+  done
+  waited=$(($(microseconds) - start))
+  wait "$demo_pid"
+  status=$?
+  demo_pid=""
+  [ "$status" = 1 ] || fail "exit status $status after $1, expected 1"
+  [ "$waited" -le 1000000 ] || fail "ended $waited us after $1, more than a second"
+  last_quit=$(printf '%d.%06d' $((waited / 1000000)) $((waited % 1000000)))
+}
+
+silent() {
+  [ -s "$work/stdout" ] && fail "the demo printed on stdout ($1): $(head -c 300 "$work/stdout")"
+  [ -s "$work/stderr" ] && fail "the demo printed on stderr ($1): $(head -c 300 "$work/stderr")"
+  return 0
+}
+
+still_running() {
+  kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended by itself ($1)"
+}
+
+# 1. Quit keys at random moments, from the first instant of the window on.
+keys=(Escape q Q)
+slowest=0
+for run in $(seq "$runs"); do
+  key=${keys[$((RANDOM % 3))]}
+  delay_ms=$((RANDOM % 1500))
+  [ "$run" -le 3 ] && delay_ms=0  # at once, while start-up finishes
+  launch music
+  sleep "$(echo "$delay_ms / 1000" | bc -l)"
+  quit_with "$key"
+  silent "run $run"
+  echo "run $run: $key after ${delay_ms} ms, ended in $(printf '%.3f' "$last_quit") s with status 1"
+  [ "$(echo "$last_quit > $slowest" | bc)" = 1 ] && slowest=$last_quit
+done
+
+# 2. Other keys do nothing; the missing or broken music changes nothing else.
+for dir in music none noise cut; do
+  launch "$dir"
+  sleep 0.5
+  for key in a space Left Right Up Down F1; do
+    xdotool key --window "$window" "$key" 2>/dev/null
+    sleep 0.1
+  done
+  sleep 2
+  still_running "$dir, after other keys"
+  quit_with Escape
+  silent "$dir"
+  echo "$dir: other keys ignored, ran on, Escape ended it in $(printf '%.3f' "$last_quit") s"
+done
+
+echo "PASS: $runs quits with status 1 (slowest $(printf '%.3f' "$slowest") s); other keys ignored; no music runs on; nothing printed"
