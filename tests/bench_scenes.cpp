@@ -9,13 +9,17 @@
 // per second it allows. A second pass draws the frame in its three stages
 // with glFinish() after each: background (clear, lights, cloud layer), the
 // scene, the overlays (veil, twinkles, letterbox), to show where the time
-// goes. Run from data/ (or give the data directory as the argument):
+// goes. Run from data/ (or give the data directory as the first argument;
+// scene numbers after it limit the run to those scenes):
 //     cd data && ../build/tests/bench_scenes
+//     valgrind --tool=callgrind --collect-atstart=no --toggle-collect=draw_frame
+//         ../build/tests/bench_scenes . 2      (where the field's time goes)
 // Main thread only. Failures: a message and exit status 1 (no EGL, no music).
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -86,6 +90,16 @@ void draw_whole_frame()
 
 int main(int argc, char** argv)
 {
+    bool chosen[11] = {};
+    bool any_chosen = false;
+    for (int i = 2; i < argc; ++i) {
+        const int scene = std::atoi(argv[i]);
+        if (scene < 1 || scene > 10) {
+            std::fprintf(stderr, "bench_scenes: scenes are 1 to 10, not '%s'\n", argv[i]);
+            return 1;
+        }
+        chosen[scene] = any_chosen = true;
+    }
     if (argc > 1 && chdir(argv[1]) != 0) {
         std::fprintf(stderr, "bench_scenes: cannot enter %s\n", argv[1]);
         return 1;
@@ -112,6 +126,7 @@ int main(int argc, char** argv)
 
     std::vector<SceneResult> results;
     for (int scene = 1; scene <= 10; ++scene) {
+        if (any_chosen && !chosen[scene]) continue;
         std::vector<size_t> frames;
         for (size_t k = 0; k < states.size(); ++k)
             if (states[k].scene_id == scene) frames.push_back(k);

@@ -47,5 +47,6 @@ bool run_frames(const std::string& music_path, const std::vector<int64_t>& wante
         progress_update(int64_t(next), int(music_clock_order()), scene, next == wanted.size());
     }
     progress_finish();
-    return true;
+    if (interrupted) error = "interrupted";
+    return !interrupted;
 }

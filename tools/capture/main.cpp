@@ -11,6 +11,7 @@
 // unusable music.it, missing images, an output that cannot be written, no
 // ffmpeg, no EGL, an interruption) print one line on stderr, remove what was
 // written and end with status 1 (130 after SIGINT/SIGTERM).
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +67,16 @@ bool directory_free(const std::string& path, std::string& error)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return true;
-    if (S_ISDIR(info.st_mode) && rmdir(path.c_str()) == 0) return true;  // empty: made again at the end
+    if (S_ISDIR(info.st_mode)) {
+        // An empty directory is replaced by the rename at the end.
+        bool empty = true;
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) empty = false;
+            closedir(dir);
+        }
+        if (empty) return true;
+    }
     error = path + " already exists and is not an empty directory; remove it or choose another name";
     return false;
 }
@@ -219,7 +229,7 @@ int capture(CaptureOptions o)
                 return fail("the timeline never shows all ten scenes with this music");
             const int64_t length = plan.scene_end[s] - plan.scene_start[s];
             if (offset >= length)
-                return fail("--at " + std::to_string(o.at) + " is past the end of scene " + std::to_string(s) +
+                return fail("--at " + seconds_text(int64_t(std::lround(o.at * 60.0))) + " is past the end of scene " + std::to_string(s) +
                             ", which lasts " + seconds_text(length) + "; choose a smaller --at");
             wanted.push_back(plan.scene_start[s] + offset);
         }
@@ -236,7 +246,7 @@ int capture(CaptureOptions o)
         if (!write_wav(wav_temp, first_sample, samples, error)) return fail(error);
         if (!ffmpeg_start(o.width, o.height, wav_temp, mp4_temp, error)) return fail(error);
         if (!run_frames(music_path, wanted, video_sink, "video", error)) return fail(error);
-        if (!ffmpeg_finish(error)) return fail(error);
+        if (!ffmpeg_finish(error) || interrupted) return fail(error);
         staged_discard(wav_temp);
         if (!staged_commit(mp4_temp, o.video, error)) return fail(error);
         std::fprintf(stderr, "demo-capture: wrote %s: %lld frames, %s, %dx%d, H.264 and AAC\n", o.video.c_str(),

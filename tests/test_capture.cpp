@@ -1,0 +1,345 @@
+// demo-capture, run as a program, mostly against the short timing module (the
+// same timeline in 28.4 s): a range captured twice gives the same frames and audio,
+// as many as its music lasts; a range that starts late shows what a longer run
+// shows there; the video has H.264 and AAC at the size asked for; the stills
+// are ten different pictures and a contact sheet; errors say what is wrong and
+// leave nothing behind, an interruption included.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string capture_program = DEMO_BINARY_DIR "/demo-capture";
+
+fs::path work_dir;  // a fresh temporary directory for the whole suite
+fs::path data_dir;  // music.it (the timing module) and imgz/
+
+struct RunResult {
+    int status;  // exit status, or 128 + signal
+    std::string messages;
+};
+
+// Starts `program` (a path, or a name looked up on PATH) with `arguments`,
+// its standard output and error into `messages`; `path_variable` replaces
+// PATH in its environment when given. No shell is involved.
+pid_t start_program(const std::string& program, const std::vector<std::string>& arguments,
+                    const fs::path& messages, const char* path_variable = nullptr)
+{
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (!path_variable || std::string(*e).rfind("PATH=", 0) != 0) environment.push_back(*e);
+    if (path_variable) environment.push_back(std::string("PATH=") + path_variable);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+pid_t start_capture(const std::vector<std::string>& arguments, const fs::path& messages,
+                    const char* path_variable = nullptr)
+{
+    return start_program(capture_program, arguments, messages, path_variable);
+}
+
+std::string read_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+RunResult wait_capture(pid_t pid, const fs::path& messages)
+{
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return {-1, "not started"};
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return {code, read_text(messages)};
+}
+
+RunResult run_capture(const std::vector<std::string>& arguments, const char* path_variable = nullptr)
+{
+    const fs::path messages = work_dir / "messages.txt";
+    return wait_capture(start_capture(arguments, messages, path_variable), messages);
+}
+
+std::vector<std::string> names_in(const fs::path& dir)
+{
+    std::set<std::string> sorted;
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::directory_iterator(dir)) sorted.insert(entry.path().filename().string());
+    return {sorted.begin(), sorted.end()};
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Picture read_png(const fs::path& path)
+{
+    Picture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    return picture;
+}
+
+// Share of pixels whose colour differs by more than 8 in some channel.
+double share_different(const Picture& a, const Picture& b)
+{
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 1.0;
+    size_t different = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 8) {
+                ++different;
+                break;
+            }
+    return double(different) / double(a.rgba.size() / 4);
+}
+
+// Seconds from the start of order `first` to the start of order `after`, as
+// libopenmpt reckons them from the module itself.
+double music_seconds(int first, int after)
+{
+    const std::string bytes = read_text(data_dir / "music.it");
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!module) return -1;
+    const double start = openmpt_module_set_position_order_row(module, first, 0);
+    const double end = openmpt_module_set_position_order_row(module, after, 0);
+    openmpt_module_destroy(module);
+    return end - start;
+}
+
+uint32_t little_u32(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+    return v;
+}
+
+class Capture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/capture_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        work_dir = pattern;
+        data_dir = work_dir / "data";
+        fs::create_directory(data_dir);
+        fs::copy_file(DEMO_SOURCE_DIR "/tests/data/timing.it", data_dir / "music.it");
+        fs::create_directory_symlink(DEMO_SOURCE_DIR "/data/imgz", data_dir / "imgz");
+    }
+    static void TearDownTestSuite() { fs::remove_all(work_dir); }
+};
+
+// Order 14 of the timing module: the globe, 1.28 s, after a cut.
+TEST_F(Capture, RangeTwiceGivesTheSameFramesAndAudioForItsMusicTime)
+{
+    const fs::path first = work_dir / "first", second = work_dir / "second";
+    for (const fs::path& out : {first, second}) {
+        const RunResult run = run_capture({"--quiet", "--data", data_dir, "--orders", "14-14", "--frames", out});
+        ASSERT_EQ(run.status, 0) << run.messages;
+    }
+    const std::vector<std::string> names = names_in(first);
+    ASSERT_EQ(names, names_in(second));
+    for (const std::string& name : names)
+        EXPECT_TRUE(read_text(first / name) == read_text(second / name)) << name << " differs between runs";
+
+    const size_t frames = names.size() - 1;  // and audio.wav
+    ASSERT_EQ(names.front(), "audio.wav");
+    const double seconds = music_seconds(14, 15);
+    ASSERT_GT(seconds, 1.0);
+    EXPECT_NEAR(double(frames), seconds * 60.0, 1.0);
+
+    const std::string wav = read_text(first / "audio.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(little_u32(wav, 24), 44100u);
+    EXPECT_EQ(little_u32(wav, 40), frames * 735 * 4) << "16-bit stereo samples, 735 per frame";
+    EXPECT_EQ(wav.size(), 44 + frames * 735 * 4);
+    EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos) << "the audio is silent";
+}
+
+// The frames of order 14 drawn after passing over 14 orders equal those drawn
+// after drawing order 13 in full: a frame not drawn carries over what a
+// drawn one does (the twinkles).
+TEST_F(Capture, RangeStartingLateShowsWhatTheLongerRunShows)
+{
+    const fs::path late = work_dir / "late", longer = work_dir / "longer";
+    RunResult run = run_capture({"--quiet", "--data", data_dir, "--orders", "14", "--max-seconds", "0.25",
+                                 "--frames", late});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    run = run_capture({"--quiet", "--data", data_dir, "--orders", "13-14", "--max-seconds", "2.1", "--frames", longer});
+    ASSERT_EQ(run.status, 0) << run.messages;
+
+    const std::vector<std::string> late_names = names_in(late), longer_names = names_in(longer);
+    ASSERT_EQ(late_names.size(), 16u);  // 15 frames and audio.wav
+    const std::string first_late = read_text(late / late_names[1]);
+    size_t match = 0;
+    for (size_t i = 1; i < longer_names.size() && !match; ++i)
+        if (read_text(longer / longer_names[i]) == first_late) match = i;
+    ASSERT_NE(match, 0u) << "the first frame of order 14 is not in the longer run";
+    EXPECT_NEAR(double(match - 1), music_seconds(13, 14) * 60.0, 1.0);
+    ASSERT_LE(match + 15, longer_names.size());
+    for (size_t i = 1; i < 16; ++i)
+        EXPECT_TRUE(read_text(late / late_names[i]) == read_text(longer / longer_names[match + i - 1]))
+            << late_names[i];
+}
+
+TEST_F(Capture, VideoHasH264AndAacAtTheSizeAskedFor)
+{
+    const fs::path video = work_dir / "clip.mp4";
+    const RunResult run = run_capture({"--quiet", "--data", data_dir, "--orders", "14", "--max-seconds", "0.5",
+                                       "--size", "800x600", "--video", video});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const fs::path report = work_dir / "probe.txt";
+    const RunResult probe = wait_capture(
+        start_program("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height,nb_frames",
+                                  "-of", "compact", video.string()}, report), report);
+    ASSERT_EQ(probe.status, 0) << probe.messages;
+    const std::string streams = probe.messages;
+    EXPECT_NE(streams.find("codec_name=h264|width=800|height=600"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("nb_frames=30"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_name=aac"), std::string::npos) << streams;
+    for (const std::string& name : names_in(work_dir)) EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+}
+
+// With the demo's own music: the timing module's scenes are too short for
+// the veil to clear. The default moment, 5 s after each cut.
+TEST_F(Capture, StillsAreTenDifferentScenesAndASheet)
+{
+    const fs::path stills = work_dir / "stills", sheet = work_dir / "sheet.png";
+    const RunResult run = run_capture({"--quiet", "--data", DEMO_SOURCE_DIR "/data", "--stills", stills, "--sheet", sheet});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    const std::vector<std::string> expected = {"01_scene_1.png", "02_scene_2.png", "03_scene_3.png", "04_scene_4.png",
+                                               "05_scene_7.png", "06_scene_6.png", "07_scene_5.png", "08_scene_9.png",
+                                               "09_scene_8.png", "10_scene_10.png", "contact_sheet.png"};
+    ASSERT_EQ(names_in(stills), expected);
+    std::vector<Picture> pictures;
+    for (size_t i = 0; i < 10; ++i) {
+        pictures.push_back(read_png(stills / expected[i]));
+        EXPECT_EQ(pictures.back().width, 640) << expected[i];
+        EXPECT_EQ(pictures.back().height, 480) << expected[i];
+    }
+    for (size_t i = 0; i < 10; ++i)
+        for (size_t j = i + 1; j < 10; ++j)
+            EXPECT_GT(share_different(pictures[i], pictures[j]), 0.05) << expected[i] << " and " << expected[j];
+
+    const Picture whole = read_png(sheet);
+    EXPECT_EQ(whole.width, 1624);
+    EXPECT_EQ(whole.height, 492);
+    EXPECT_TRUE(read_text(sheet) == read_text(stills / "contact_sheet.png"));
+}
+
+struct ErrorCase {
+    const char* what;
+    std::vector<std::string> arguments;  // "@data" and "@out" stand for the case's directories
+    const char* path_variable;
+    const char* message;
+    int status;
+};
+
+TEST_F(Capture, ErrorsAreClearAndLeaveNothingBehind)
+{
+    const fs::path no_music = work_dir / "no_music", bad_music = work_dir / "bad_music", out = work_dir / "out";
+    fs::create_directories(no_music);
+    fs::create_directory_symlink(DEMO_SOURCE_DIR "/data/imgz", no_music / "imgz");
+    fs::create_directories(bad_music);
+    fs::create_directory_symlink(DEMO_SOURCE_DIR "/data/imgz", bad_music / "imgz");
+    std::ofstream(bad_music / "music.it") << "this is not a tracker module\n";
+    fs::create_directories(out);
+    std::ofstream(out / "a_file") << "not a directory\n";
+    fs::create_directories(out / "full");
+    std::ofstream(out / "full" / "keep.txt") << "mine\n";
+    const std::vector<std::string> before = names_in(out);
+
+    const ErrorCase cases[] = {
+        {"missing music.it", {"--data", no_music, "--frames", "@out/f"}, nullptr, "cannot read", 1},
+        {"unusable music.it", {"--data", bad_music, "--frames", "@out/f"}, nullptr, "not a module", 1},
+        {"output under a file", {"--data", "@data", "--video", "@out/a_file/x.mp4"}, nullptr, "cannot write in", 1},
+        {"output in a missing directory", {"--data", "@data", "--frames", "@out/no/such/dir"}, nullptr,
+         "cannot write in", 1},
+        {"output directory not empty", {"--data", "@data", "--frames", "@out/full"}, nullptr, "already exists", 1},
+        {"no ffmpeg", {"--data", "@data", "--video", "@out/v.mp4"}, "/nonexistent", "sudo apt-get install ffmpeg", 1},
+        {"size not 4:3", {"--size", "800x500", "--frames", "@out/f"}, nullptr, "not 4:3", 2},
+        {"size too small", {"--size", "320x240", "--frames", "@out/f"}, nullptr, "smaller than 640x480", 2},
+        {"orders past the music", {"--data", "@data", "--orders", "3-19", "--frames", "@out/f"}, nullptr,
+         "orders 0 to 18", 1},
+        {"stills past a scene", {"--data", "@data", "--stills", "@out/s", "--at", "4"}, nullptr, "past the end", 1},
+    };
+    for (const ErrorCase& c : cases) {
+        std::vector<std::string> arguments = {"--quiet"};
+        for (std::string a : c.arguments) {
+            if (a == "@data") a = data_dir.string();
+            if (a.rfind("@out", 0) == 0) a = (out / a.substr(5)).string();
+            arguments.push_back(a);
+        }
+        const RunResult run = run_capture(arguments, c.path_variable);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.messages;
+        EXPECT_NE(run.messages.find(c.message), std::string::npos) << c.what << ": " << run.messages;
+        EXPECT_EQ(names_in(out), before) << c.what;
+        EXPECT_EQ(names_in(out / "full"), std::vector<std::string>{"keep.txt"}) << c.what;
+    }
+}
+
+TEST_F(Capture, InterruptionRemovesThePartialVideo)
+{
+    const fs::path out = work_dir / "interrupted";
+    fs::create_directories(out);
+    const fs::path messages = work_dir / "interrupt_messages.txt";
+    const pid_t pid = start_capture({"--quiet", "--data", data_dir, "--orders", "14-15", "--video", out / "v.mp4"},
+                                    messages);
+    ASSERT_GT(pid, 0);
+    // Wait until the temporary files are there, then a moment more so that
+    // frames are being written.
+    for (int i = 0; i < 200 && names_in(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(names_in(out).empty()) << "no temporary output appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, SIGINT);
+    const RunResult run = wait_capture(pid, messages);
+    EXPECT_EQ(run.status, 130) << run.messages;
+    EXPECT_NE(run.messages.find("interrupted"), std::string::npos) << run.messages;
+    EXPECT_TRUE(names_in(out).empty()) << names_in(out).front();
+}
+
+}  // namespace
