@@ -43,7 +43,7 @@ SDL_AudioDeviceID device;
 int output_rate;
 std::atomic<int> buffer_frames{0};
 std::atomic<const char*> driver_name{""};
-bool paced;  // the dummy output: render_output keeps real time itself
+bool paced;  // the silent output: render_output keeps real time itself
 
 // Written under the device lock (audio thread, or audio_play holding it).
 openmpt_module* playing_module;
@@ -52,8 +52,6 @@ std::atomic<uint32_t> last_mark_position{audio_no_position};
 
 // Written by the audio thread only.
 std::atomic<uint64_t> rendered_frames{0};
-std::chrono::steady_clock::time_point first_call;
-uint64_t calls;
 
 // The ring of marks. Writers hold the device lock; readers take none and
 // check afterwards that the writer has not come round to what they read.
@@ -153,32 +151,10 @@ uint32_t position_at(uint64_t frame, uint32_t before_any)
     }
 }
 
-// The dummy output asks for buffers a little early; wait for the due time of
-// this one, so that the music is consumed at real-time speed.
-void keep_real_time()
+// Decodes `frames` frames of the playing module (silence when there is none
+// or it has ended) in short pieces, marking each change of position.
+void decode(float* out, int frames, uint64_t& rendered)
 {
-    using namespace std::chrono;
-    const steady_clock::time_point now = steady_clock::now();
-    if (calls == 0) first_call = now;
-    const int64_t due_ns = int64_t(calls) * buffer_frames.load(std::memory_order_relaxed) *
-                           1000000000LL / output_rate;
-    const steady_clock::time_point due = first_call + nanoseconds(due_ns);
-    if (now < due)
-        std::this_thread::sleep_until(due);
-    else if (now - due > milliseconds(200))  // stalled: start a new schedule
-        first_call = now, calls = 0;
-    ++calls;
-}
-
-// SDL's audio thread, under the device lock.
-void render_output(void*, Uint8* stream, int length)
-{
-    float* out = reinterpret_cast<float*>(stream);
-    const int frames = length / int(2 * sizeof(float));
-    if (paced) keep_real_time();
-    uint64_t rendered = rendered_frames.load(std::memory_order_relaxed);
-    publish_call(now_ns(), rendered);
-
     for (int done = 0; done < frames;) {
         const int count = frames - done < piece_frames ? frames - done : piece_frames;
         size_t got = 0;
@@ -194,6 +170,43 @@ void render_output(void*, Uint8* stream, int length)
         }
         done += count;
     }
+}
+
+// The silent output has no clock of its own: SDL's dummy driver calls a
+// little early, or late on a busy machine. Keep the frames handed over in
+// step with the real time since its first call: wait when early; when more
+// than a buffer late, decode the music missed into a scratch buffer (nobody
+// hears it) and go on from where a real device would be.
+void keep_real_time(uint64_t& rendered)
+{
+    using namespace std::chrono;
+    static steady_clock::time_point first_call;
+    static uint64_t first_frame;
+    static bool started;
+    const steady_clock::time_point now = steady_clock::now();
+    if (!started) first_call = now, first_frame = rendered, started = true;
+    const uint64_t due = first_frame + uint64_t(duration_cast<nanoseconds>(now - first_call).count()) *
+                                           uint64_t(output_rate) / 1000000000u;
+    if (rendered > due) {
+        std::this_thread::sleep_until(
+            first_call + nanoseconds((rendered - first_frame) * 1000000000u / uint64_t(output_rate)));
+    } else if (due - rendered > uint64_t(buffer_frames.load(std::memory_order_relaxed))) {
+        static float scratch[2 * piece_frames];
+        for (uint64_t behind = due - rendered; behind > 0;) {
+            const int count = behind < uint64_t(piece_frames) ? int(behind) : piece_frames;
+            decode(scratch, count, rendered);
+            behind -= uint64_t(count);
+        }
+    }
+}
+
+// SDL's audio thread, under the device lock.
+void render_output(void*, Uint8* stream, int length)
+{
+    uint64_t rendered = rendered_frames.load(std::memory_order_relaxed);
+    if (paced) keep_real_time(rendered);
+    publish_call(now_ns(), rendered);
+    decode(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)), rendered);
     rendered_frames.store(rendered, std::memory_order_relaxed);
 }
 

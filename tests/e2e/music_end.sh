@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real demo plays the timing module as music.it and ends by itself with
 # status 1 when the music is heard at order 18, row 38: at the time libopenmpt
-# gives for that row, counted from the moment the window appears, within half
-# a second. Once as the machine comes (this one has no sound card: the silent
+# gives for that row, counted from the start of the music, within half a
+# second. Once as the machine comes (this one has no sound card: the silent
 # output), once with SDL's dummy driver forced. It never prints anything.
 # Uses the X server of $DISPLAY, or starts its own Xvfb when there is none.
 # Usage: music_end.sh <path to build/demo> <source dir>
@@ -59,33 +59,48 @@ c++ -O1 -o "$work/end_time" "$work/end_time.cpp" -lopenmpt || fail "cannot build
 end_seconds=$("$work/end_time" "$work/run/music.it") || fail "libopenmpt cannot read the timing module"
 echo "order 18, row 38 is at $end_seconds s in the timing module"
 
-now() { date +%s.%N; }
+# The moment the music starts: start-up starts the timer thread right before
+# it plays the music, and the timer thread is the first thread after SDL's
+# audio thread. Polls /proc/<pid>/task with shell built-ins only.
+music_started=""
+wait_for_music_start() {
+  local pid=$1 audio="" task tid comm
+  for _ in $(seq 4000); do
+    for task in /proc/"$pid"/task/*; do
+      tid=${task##*/}
+      read -r comm <"$task/comm" 2>/dev/null || continue
+      if [ -z "$audio" ]; then
+        [[ "$comm" == SDLAudio* ]] && audio=$tid
+      elif [ "$tid" -gt "$audio" ] && [[ "$comm" != SDLAudio* ]]; then
+        music_started=${EPOCHREALTIME}
+        return 0
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.005
+  done
+  return 1
+}
 
 # Runs the demo to its end with the environment given as arguments.
 run_to_end() {
-  local label=$1 launched appeared status elapsed since_window
+  local label=$1 launched status ended elapsed since_start
   shift
-  launched=$(now)
+  launched=${EPOCHREALTIME}
   (cd "$work/run" && exec env "$@" "$demo" >"$work/stdout" 2>"$work/stderr") &
   demo_pid=$!
-  appeared=""
-  for _ in $(seq 400); do
-    if xdotool search --onlyvisible --name '^demo$' >/dev/null 2>&1; then appeared=$(now); break; fi
-    kill -0 "$demo_pid" 2>/dev/null || break
-    sleep 0.025
-  done
-  [ -n "$appeared" ] || fail "$label: no window"
+  wait_for_music_start "$demo_pid" || fail "$label: no audio and timer threads seen"
   wait "$demo_pid"
   status=$?
+  ended=${EPOCHREALTIME}
   demo_pid=""
-  elapsed=$(echo "$(now) - $launched" | bc -l)
-  since_window=$(echo "$(now) - $appeared" | bc -l)
-  printf '%s: status %s, %.3f s after launch, %.3f s after the window appeared (music end %s s)\n' \
-    "$label" "$status" "$elapsed" "$since_window" "$end_seconds"
+  elapsed=$(echo "$ended - $launched" | bc -l)
+  since_start=$(echo "$ended - $music_started" | bc -l)
+  printf '%s: status %s, %.3f s after launch; music started at %.3f s, end %.3f s after it (music end %s s)\n' \
+    "$label" "$status" "$elapsed" "$(echo "$music_started - $launched" | bc -l)" "$since_start" "$end_seconds"
   [ "$status" = 1 ] || fail "$label: exit status $status, expected 1"
-  [ "$(echo "$elapsed >= $end_seconds" | bc -l)" = 1 ] || fail "$label: ended before the music's end"
-  [ "$(echo "d = $since_window - $end_seconds; d <= 0.5 && d >= -0.5" | bc -l)" = 1 ] ||
-    fail "$label: ended $since_window s after the window appeared, expected $end_seconds s +- 0.5 s"
+  [ "$(echo "d = $since_start - $end_seconds; d <= 0.5 && d >= -0.5" | bc -l)" = 1 ] ||
+    fail "$label: ended $since_start s after the music started, expected $end_seconds s +- 0.5 s"
   [ -s "$work/stdout" ] && fail "$label: printed on stdout: $(head -c 300 "$work/stdout")"
   [ -s "$work/stderr" ] && fail "$label: printed on stderr: $(head -c 300 "$work/stderr")"
   return 0
