@@ -200,16 +200,16 @@ TEST_F(Capture, RangeTwiceGivesTheSameFramesAndAudioForItsMusicTime)
     EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos) << "the audio is silent";
 }
 
-// The frames of order 14 drawn after passing over 14 orders equal those drawn
-// after drawing order 13 in full: a frame not drawn carries over what a
-// drawn one does (the twinkles).
+// The frames of order 15 drawn after passing over 15 orders equal those drawn
+// after drawing order 14 in full: frames not drawn still run their ticks and
+// carry over what a drawn frame carries to the next (rand() and the twinkles).
 TEST_F(Capture, RangeStartingLateShowsWhatTheLongerRunShows)
 {
     const fs::path late = work_dir / "late", longer = work_dir / "longer";
-    RunResult run = run_capture({"--quiet", "--data", data_dir, "--orders", "14", "--max-seconds", "0.25",
+    RunResult run = run_capture({"--quiet", "--data", data_dir, "--orders", "15", "--max-seconds", "0.25",
                                  "--frames", late});
     ASSERT_EQ(run.status, 0) << run.messages;
-    run = run_capture({"--quiet", "--data", data_dir, "--orders", "13-14", "--max-seconds", "2.1", "--frames", longer});
+    run = run_capture({"--quiet", "--data", data_dir, "--orders", "14-15", "--max-seconds", "1.6", "--frames", longer});
     ASSERT_EQ(run.status, 0) << run.messages;
 
     const std::vector<std::string> late_names = names_in(late), longer_names = names_in(longer);
@@ -218,8 +218,8 @@ TEST_F(Capture, RangeStartingLateShowsWhatTheLongerRunShows)
     size_t match = 0;
     for (size_t i = 1; i < longer_names.size() && !match; ++i)
         if (read_text(longer / longer_names[i]) == first_late) match = i;
-    ASSERT_NE(match, 0u) << "the first frame of order 14 is not in the longer run";
-    EXPECT_NEAR(double(match - 1), music_seconds(13, 14) * 60.0, 1.0);
+    ASSERT_NE(match, 0u) << "the first frame of order 15 is not in the longer run";
+    EXPECT_NEAR(double(match - 1), music_seconds(14, 15) * 60.0, 1.0);
     ASSERT_LE(match + 15, longer_names.size());
     for (size_t i = 1; i < 16; ++i)
         EXPECT_TRUE(read_text(late / late_names[i]) == read_text(longer / longer_names[match + i - 1]))
