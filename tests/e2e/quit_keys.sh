@@ -52,7 +52,10 @@ launch() {
       [[ "$before" == *" $w "* ]] || window=$w
     done
     [ -n "$window" ] && return 0
-    kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during start-up ($1)"
+    if ! kill -0 "$demo_pid" 2>/dev/null; then
+      wait "$demo_pid"
+      fail "the demo ended during start-up with status $? ($1) $(head -c 300 "$work/stderr")"
+    fi
     sleep 0.05
   done
   fail "no window within 10 s ($1)"
