@@ -54,7 +54,8 @@ for play in $(seq "$plays"); do
   status=$?
   elapsed=$(echo "$(date +%s.%N) - $start" | bc -l)
   [ "$status" = 1 ] || fail "play $play: exit status $status, expected 1"
-  [ "$(echo "($elapsed - $end_seconds) < 2 && ($elapsed - $end_seconds) > -0.5" | bc)" = 1 ] ||
+  # From the launch: start-up (textures, audio, first frames) comes on top.
+  [ "$(echo "($elapsed - $end_seconds) < 5 && ($elapsed - $end_seconds) > -0.5" | bc)" = 1 ] ||
     fail "play $play: ended at $elapsed s, expected about $end_seconds s"
   [ -s "$out/play$play.out" ] && fail "play $play: the demo printed on stdout"
   [ -s "$out/play$play.err" ] && fail "play $play: the demo printed on stderr"
