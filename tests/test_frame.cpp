@@ -242,3 +242,20 @@ TEST_F(Frame, TwinkleAlphaClimbsTenTimesThenFallsBack)
     draw_twinkles();
     for (int i = 0; i < twinkle_columns; ++i) EXPECT_EQ(twinkle_alpha[i], before[i]);
 }
+
+// Every frame picks a column 0 to 17, or 18 for none, from rand(): 18 about
+// 1821 times in 32768, each column about 1820 times, 0 almost never.
+TEST_F(Frame, TwinkleColumnsAreChosenEvenly)
+{
+    const int draws = 327680;
+    int seen[19] = {};
+    for (int i = 0; i < draws; ++i) {
+        choose_twinkle();
+        ASSERT_GE(twinkle_index, 0);
+        ASSERT_LE(twinkle_index, 18);
+        ++seen[twinkle_index];
+    }
+    for (int column = 1; column <= 17; ++column) EXPECT_NEAR(seen[column], 18200, 600) << "column " << column;
+    EXPECT_NEAR(seen[18], 18210, 600);
+    EXPECT_LT(seen[0], 40);
+}

@@ -22,8 +22,11 @@ static const GLfloat light_position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 void choose_twinkle()
 {
-    // 18 for r up to 1820, 0 only for r = 32767: integer arithmetic, truncating.
-    twinkle_index = 18 - (std::rand() * 18) / 32767;
+    // r from 0 to 32767: the C library's rand() cut to 15 bits (where RAND_MAX
+    // is 32767 this changes nothing; with glibc's 2^31 - 1 the product below
+    // would overflow). Then 18 for r up to 1820, 0 only for r = 32767.
+    const int r = std::rand() % 32768;
+    twinkle_index = 18 - (r * 18) / 32767;
 }
 
 static void set_light(GLenum light)
