@@ -91,6 +91,18 @@ TEST(itwriter, effects_take_effect) {
     }
 }
 
+// A libopenmpt string as a std::string, the library's copy freed.
+static std::string owned(const char* text) {
+    std::string copy = text ? text : "";
+    openmpt_free_string(text);
+    return copy;
+}
+
+static std::string command_text(openmpt_module* mod, int row, int channel, int command) {
+    return owned(openmpt_module_format_pattern_row_channel_command(mod, 0, row, channel, command));
+}
+
+
 TEST(itwriter, cells_read_back_as_written) {
     struct cell_case {
         int row, channel;
@@ -118,15 +130,15 @@ TEST(itwriter, cells_read_back_as_written) {
     ASSERT_NE(mod, nullptr);
     for (const cell_case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row));
-        EXPECT_STREQ(openmpt_module_format_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_NOTE), c.note);
+        EXPECT_EQ(command_text(mod, c.row, c.channel, OPENMPT_MODULE_COMMAND_NOTE), c.note);
         EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_INSTRUMENT), c.sample);
-        EXPECT_STREQ(openmpt_module_format_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_VOLUMEEFFECT), c.volume_kind);
+        EXPECT_EQ(command_text(mod, c.row, c.channel, OPENMPT_MODULE_COMMAND_VOLUMEEFFECT), c.volume_kind);
         EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_VOLUME), c.volume);
-        EXPECT_STREQ(openmpt_module_format_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_EFFECT), c.effect);
+        EXPECT_EQ(command_text(mod, c.row, c.channel, OPENMPT_MODULE_COMMAND_EFFECT), c.effect);
         EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_PARAMETER), c.param);
     }
     // the empty cell between them stays empty
-    EXPECT_STREQ(openmpt_module_format_pattern_row_channel_command(mod, 0, 0, 1, OPENMPT_MODULE_COMMAND_NOTE), "...");
+    EXPECT_EQ(command_text(mod, 0, 1, OPENMPT_MODULE_COMMAND_NOTE), "...");
     openmpt_module_destroy(mod);
 }
 
@@ -148,7 +160,7 @@ TEST(itwriter, sample_plays_only_when_triggered) {
         m.samples = {s};
         openmpt_module* mod = load(write_it(m));
         ASSERT_NE(mod, nullptr);
-        EXPECT_STREQ(openmpt_module_get_sample_name(mod, 0), "sine");
+        EXPECT_EQ(owned(openmpt_module_get_sample_name(mod, 0)), "sine");
         std::vector<float> buffer(2 * 44100);
         const size_t frames = openmpt_module_read_interleaved_float_stereo(mod, 44100, 44100, buffer.data());
         ASSERT_EQ(frames, 44100u);

@@ -21,10 +21,22 @@
 #include <vector>
 
 // Every malloc of the test process goes through here, so a test can see the
-// largest single allocation made while it watches.
-extern "C" void* __libc_malloc(size_t size);
+// largest single allocation made while it watches. Under AddressSanitizer,
+// which owns malloc itself, the allocation checks are left to it.
+#if defined(__SANITIZE_ADDRESS__)
+#define WATCH_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WATCH_ALLOCATIONS 0
+#endif
+#endif
+#ifndef WATCH_ALLOCATIONS
+#define WATCH_ALLOCATIONS 1
+#endif
 static std::atomic<bool> watching_allocations{false};
 static std::atomic<size_t> largest_allocation{0};
+#if WATCH_ALLOCATIONS
+extern "C" void* __libc_malloc(size_t size);
 extern "C" void* malloc(size_t size) {
     if (watching_allocations.load(std::memory_order_relaxed)) {
         size_t seen = largest_allocation.load(std::memory_order_relaxed);
@@ -33,6 +45,7 @@ extern "C" void* malloc(size_t size) {
     }
     return __libc_malloc(size);
 }
+#endif
 
 namespace {
 
@@ -426,11 +439,13 @@ TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks) {
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(bound, 0) << c.name;
         EXPECT_EQ(out + err, "") << c.name;
-        EXPECT_LT(largest_allocation.load(), size_t{4} << 20) << c.name;
-        EXPECT_LT(static_cast<long>(after.uordblks + after.hblkhd) -
-                      static_cast<long>(before.uordblks + before.hblkhd),
-                  16 * 1024)
-            << c.name << ": memory kept after 20 failed loads";
+        if (WATCH_ALLOCATIONS) {
+            EXPECT_LT(largest_allocation.load(), size_t{4} << 20) << c.name;
+            EXPECT_LT(static_cast<long>(after.uordblks + after.hblkhd) -
+                          static_cast<long>(before.uordblks + before.hblkhd),
+                      16 * 1024)
+                << c.name << ": memory kept after 20 failed loads";
+        }
         if (c.directory) rmdir(path.c_str());
         else std::remove(path.c_str());
     }

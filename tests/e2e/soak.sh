@@ -20,7 +20,7 @@ demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
 if [ "${DEMO_SOAK:-}" != 1 ]; then
   echo "SKIPPED: the soak runs only with DEMO_SOAK=1"
-  exit 0
+  exit 77
 fi
 plays=${DEMO_SOAK_PLAYS:-3}
 growth_limit=${DEMO_SOAK_GROWTH_KB:-16384}
