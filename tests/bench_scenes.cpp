@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,7 +46,7 @@ struct SceneResult {
     double frame_ms, background_ms, scene_ms, overlay_ms;
 };
 
-const char* scene_names[11] = {"",       "title",     "field",  "frames", "wheels", "rows",
+const char* scene_names[11] = {"",          "title", "field",  "frames", "wheels", "rows",
                                "greetings", "chaos", "tunnel", "globe",  "finale"};
 
 constexpr int moments_per_scene = 8;
@@ -54,7 +54,7 @@ constexpr int rounds = 3;
 
 StateSample take_state()
 {
-    return {relaxed(demo_state.scene_id), relaxed(demo_state.fade_mode), relaxed(demo_state.scene_time),
+    return {relaxed(demo_state.scene_id),  relaxed(demo_state.fade_mode),  relaxed(demo_state.scene_time),
             relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
 }
 
@@ -121,8 +121,8 @@ int main(int argc, char** argv)
     build_grid();
     build_meshes();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("%s, 640x480, %zu frames of timeline, %d moments x %d rounds per scene\n\n",
-                renderer ? renderer : "?", states.size(), moments_per_scene, rounds);
+    std::printf("%s, 640x480, %zu frames of timeline, %d moments x %d rounds per scene\n\n", renderer ? renderer : "?",
+                states.size(), moments_per_scene, rounds);
 
     std::vector<SceneResult> results;
     for (int scene = 1; scene <= 10; ++scene) {

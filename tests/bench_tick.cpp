@@ -15,7 +15,9 @@ static void tick_without_event(benchmark::State& state)
     for (auto _ : state) tick();
     benchmark::DoNotOptimize(relaxed(demo_state.scene_time));
 }
-BENCHMARK(tick_without_event)->Repetitions(20)->ReportAggregatesOnly(true)
+BENCHMARK(tick_without_event)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", [](const std::vector<double>& v) {
         std::vector<double> sorted(v);
         std::sort(sorted.begin(), sorted.end());

@@ -129,8 +129,8 @@ TEST(audio_position, follows_the_music_in_real_time_a_buffer_behind_the_decoding
     const uint32_t handle = audio_load_music(timing_module.c_str());
     ASSERT_NE(handle, 0u);
     std::vector<char> bytes = read_file(timing_module);
-    openmpt_module* reference = openmpt_module_create_from_memory2(
-        bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* reference = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(reference, nullptr);
 
     constexpr int orders = 4;
@@ -205,11 +205,8 @@ TEST(reshape, centred_four_by_three_viewport_and_the_fixed_state)
         GLint viewport[4];
     };
     const Case cases[] = {
-        {640, 480, {0, 0, 640, 480}},
-        {640, 0, {319, 0, 1, 1}},      // height 0 is taken as 1
-        {1280, 720, {160, 0, 960, 720}},
-        {1920, 1200, {160, 0, 1600, 1200}},
-        {640, 960, {0, 240, 640, 480}},
+        {640, 480, {0, 0, 640, 480}},    {640, 0, {319, 0, 1, 1}},  // height 0 is taken as 1
+        {1280, 720, {160, 0, 960, 720}}, {1920, 1200, {160, 0, 1600, 1200}}, {640, 960, {0, 240, 640, 480}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -233,9 +230,9 @@ TEST(reshape, centred_four_by_three_viewport_and_the_fixed_state)
 
         GLfloat projection[16];
         glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        EXPECT_NEAR(projection[5], 1.0 / std::tan(M_PI / 6.0), 1e-5);  // 60 degrees
-        EXPECT_NEAR(projection[5] / projection[0], 4.0 / 3.0, 1e-5);  // the picture's aspect
-        EXPECT_NEAR(projection[14] / (projection[10] - 1.0f), 0.5, 1e-4);  // near plane
+        EXPECT_NEAR(projection[5], 1.0 / std::tan(M_PI / 6.0), 1e-5);       // 60 degrees
+        EXPECT_NEAR(projection[5] / projection[0], 4.0 / 3.0, 1e-5);        // the picture's aspect
+        EXPECT_NEAR(projection[14] / (projection[10] - 1.0f), 0.5, 1e-4);   // near plane
         EXPECT_NEAR(projection[14] / (projection[10] + 1.0f), 400.0, 0.5);  // far plane
 
         GLint value;

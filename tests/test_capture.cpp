@@ -40,8 +40,8 @@ struct RunResult {
 // Starts `program` (a path, or a name looked up on PATH) with `arguments`,
 // its standard output and error into `messages`; `path_variable` replaces
 // PATH in its environment when given. No shell is involved.
-pid_t start_program(const std::string& program, const std::vector<std::string>& arguments,
-                    const fs::path& messages, const char* path_variable = nullptr)
+pid_t start_program(const std::string& program, const std::vector<std::string>& arguments, const fs::path& messages,
+                    const char* path_variable = nullptr)
 {
     std::vector<std::string> all = {program};
     all.insert(all.end(), arguments.begin(), arguments.end());
@@ -141,8 +141,8 @@ double share_different(const Picture& a, const Picture& b)
 double music_seconds(int first, int after)
 {
     const std::string bytes = read_text(data_dir / "music.it");
-    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
-                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr);
     if (!module) return -1;
     const double start = openmpt_module_set_position_order_row(module, first, 0);
     const double end = openmpt_module_set_position_order_row(module, after, 0);
@@ -158,7 +158,7 @@ uint32_t little_u32(const std::string& bytes, size_t at)
 }
 
 class Capture : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         char pattern[] = "/tmp/capture_test_XXXXXX";
@@ -206,8 +206,8 @@ TEST_F(Capture, RangeTwiceGivesTheSameFramesAndAudioForItsMusicTime)
 TEST_F(Capture, RangeStartingLateShowsWhatTheLongerRunShows)
 {
     const fs::path late = work_dir / "late", longer = work_dir / "longer";
-    RunResult run = run_capture({"--quiet", "--data", data_dir, "--orders", "15", "--max-seconds", "0.25",
-                                 "--frames", late});
+    RunResult run =
+        run_capture({"--quiet", "--data", data_dir, "--orders", "15", "--max-seconds", "0.25", "--frames", late});
     ASSERT_EQ(run.status, 0) << run.messages;
     run = run_capture({"--quiet", "--data", data_dir, "--orders", "14-15", "--max-seconds", "1.6", "--frames", longer});
     ASSERT_EQ(run.status, 0) << run.messages;
@@ -233,9 +233,12 @@ TEST_F(Capture, VideoHasH264AndAacAtTheSizeAskedFor)
                                        "--size", "800x600", "--video", video});
     ASSERT_EQ(run.status, 0) << run.messages;
     const fs::path report = work_dir / "probe.txt";
-    const RunResult probe = wait_capture(
-        start_program("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height,nb_frames",
-                                  "-of", "compact", video.string()}, report), report);
+    const RunResult probe =
+        wait_capture(start_program("ffprobe",
+                                   {"-v", "error", "-show_entries", "stream=codec_name,width,height,nb_frames", "-of",
+                                    "compact", video.string()},
+                                   report),
+                     report);
     ASSERT_EQ(probe.status, 0) << probe.messages;
     const std::string streams = probe.messages;
     EXPECT_NE(streams.find("codec_name=h264|width=800|height=600"), std::string::npos) << streams;
@@ -249,11 +252,12 @@ TEST_F(Capture, VideoHasH264AndAacAtTheSizeAskedFor)
 TEST_F(Capture, StillsAreTenDifferentScenesAndASheet)
 {
     const fs::path stills = work_dir / "stills", sheet = work_dir / "sheet.png";
-    const RunResult run = run_capture({"--quiet", "--data", DEMO_SOURCE_DIR "/data", "--stills", stills, "--sheet", sheet});
+    const RunResult run =
+        run_capture({"--quiet", "--data", DEMO_SOURCE_DIR "/data", "--stills", stills, "--sheet", sheet});
     ASSERT_EQ(run.status, 0) << run.messages;
-    const std::vector<std::string> expected = {"01_scene_1.png", "02_scene_2.png", "03_scene_3.png", "04_scene_4.png",
-                                               "05_scene_7.png", "06_scene_6.png", "07_scene_5.png", "08_scene_9.png",
-                                               "09_scene_8.png", "10_scene_10.png", "contact_sheet.png"};
+    const std::vector<std::string> expected = {
+        "01_scene_1.png", "02_scene_2.png", "03_scene_3.png", "04_scene_4.png",  "05_scene_7.png",   "06_scene_6.png",
+        "07_scene_5.png", "08_scene_9.png", "09_scene_8.png", "10_scene_10.png", "contact_sheet.png"};
     ASSERT_EQ(names_in(stills), expected);
     std::vector<Picture> pictures;
     for (size_t i = 0; i < 10; ++i) {
@@ -297,14 +301,20 @@ TEST_F(Capture, ErrorsAreClearAndLeaveNothingBehind)
         {"missing music.it", {"--data", no_music, "--frames", "@out/f"}, nullptr, "cannot read", 1},
         {"unusable music.it", {"--data", bad_music, "--frames", "@out/f"}, nullptr, "not a module", 1},
         {"output under a file", {"--data", "@data", "--video", "@out/a_file/x.mp4"}, nullptr, "cannot write in", 1},
-        {"output in a missing directory", {"--data", "@data", "--frames", "@out/no/such/dir"}, nullptr,
-         "cannot write in", 1},
+        {"output in a missing directory",
+         {"--data", "@data", "--frames", "@out/no/such/dir"},
+         nullptr,
+         "cannot write in",
+         1},
         {"output directory not empty", {"--data", "@data", "--frames", "@out/full"}, nullptr, "already exists", 1},
         {"no ffmpeg", {"--data", "@data", "--video", "@out/v.mp4"}, "/nonexistent", "sudo apt-get install ffmpeg", 1},
         {"size not 4:3", {"--size", "800x500", "--frames", "@out/f"}, nullptr, "not 4:3", 2},
         {"size too small", {"--size", "320x240", "--frames", "@out/f"}, nullptr, "smaller than 640x480", 2},
-        {"orders past the music", {"--data", "@data", "--orders", "3-19", "--frames", "@out/f"}, nullptr,
-         "orders 0 to 18", 1},
+        {"orders past the music",
+         {"--data", "@data", "--orders", "3-19", "--frames", "@out/f"},
+         nullptr,
+         "orders 0 to 18",
+         1},
         {"stills past a scene", {"--data", "@data", "--stills", "@out/s", "--at", "4"}, nullptr, "past the end", 1},
     };
     for (const ErrorCase& c : cases) {
@@ -327,8 +337,8 @@ TEST_F(Capture, InterruptionRemovesThePartialVideo)
     const fs::path out = work_dir / "interrupted";
     fs::create_directories(out);
     const fs::path messages = work_dir / "interrupt_messages.txt";
-    const pid_t pid = start_capture({"--quiet", "--data", data_dir, "--orders", "14-15", "--video", out / "v.mp4"},
-                                    messages);
+    const pid_t pid =
+        start_capture({"--quiet", "--data", data_dir, "--orders", "14-15", "--video", out / "v.mp4"}, messages);
     ASSERT_GT(pid, 0);
     // Wait until the temporary files are there, then a moment more so that
     // frames are being written.

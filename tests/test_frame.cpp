@@ -7,7 +7,7 @@
 #include "gl_trace.h"
 
 class Frame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(open_scene_context()); }
 };
 
@@ -56,9 +56,9 @@ struct SceneCount {
 TEST_F(Frame, FirstThreeScenes_DrawTheirCountsWhateverTheClock)
 {
     const SceneCount counts[] = {
-        {1, 52 * 6, 0},         // the title card and 51 light layers
-        {2, 2, 1600 * 24},      // 1600 prisms and two captions
-        {3, 91 * 6 + 2, 0},     // 91 cards and two captions
+        {1, 52 * 6, 0},      // the title card and 51 light layers
+        {2, 2, 1600 * 24},   // 1600 prisms and two captions
+        {3, 91 * 6 + 2, 0},  // 91 cards and two captions
     };
     for (const SceneCount& c : counts)
         for (float t : {0.0f, 7.7f, 63.75f, 1234.5f}) {
@@ -76,7 +76,10 @@ TEST_F(Frame, FirstThreeScenes_DrawTheirCountsWhateverTheClock)
 
 TEST_F(Frame, TitleLayerAlphasAndTitleFadeIn)
 {
-    struct Case { float t; int title_alpha; };
+    struct Case {
+        float t;
+        int title_alpha;
+    };
     for (Case c : {Case{0.0f, 0}, Case{10.0f, 40}, Case{63.7f, 254}, Case{63.75f, 255}, Case{500.0f, 255}}) {
         set_demo_state(1, c.t);
         begin_frame();
@@ -89,7 +92,7 @@ TEST_F(Frame, TitleLayerAlphasAndTitleFadeIn)
         ASSERT_EQ(colours.size(), 52u);
         EXPECT_EQ(colours[0].name, "glColor4ub");
         EXPECT_EQ(colours[0].args[3], c.title_alpha) << "t " << c.t;
-        EXPECT_FLOAT_EQ(colours[1].args[3], 0.05f);                    // the layer in the title plane
+        EXPECT_FLOAT_EQ(colours[1].args[3], 0.05f);                             // the layer in the title plane
         EXPECT_NEAR(colours[51].args[3], 0.05 - 0.011111111 * 9.999995, 1e-6);  // the last, negative
     }
 }

@@ -14,17 +14,18 @@
 
 namespace {
 
-openmpt_module* load(const std::vector<uint8_t>& bytes) {
-    return openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr);
+openmpt_module* load(const std::vector<uint8_t>& bytes)
+{
+    return openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr);
 }
 
 struct layout_case {
     const char* name;
     int speed, tempo;
-    std::vector<int> rows;            // rows of each pattern
+    std::vector<int> rows;  // rows of each pattern
     std::vector<int> orders;
-    double expected_seconds;          // computed by hand from the rows played
+    double expected_seconds;  // computed by hand from the rows played
 };
 
 const layout_case layout_cases[] = {
@@ -35,7 +36,8 @@ const layout_case layout_cases[] = {
     {"fast", 12, 255, {100, 64, 50}, {2, 2, 1, 0}, (50 + 50 + 64 + 100) * 12 * 2.5 / 255},
 };
 
-TEST(itwriter, layout_reads_back_as_written) {
+TEST(itwriter, layout_reads_back_as_written)
+{
     for (const layout_case& c : layout_cases) {
         SCOPED_TRACE(c.name);
         it_module m;
@@ -75,7 +77,8 @@ const effect_case effect_cases[] = {
     {"jump B01 at row 3", 3, 2, 1, 4 * 0.08 + 32 * 0.08},
 };
 
-TEST(itwriter, effects_take_effect) {
+TEST(itwriter, effects_take_effect)
+{
     for (const effect_case& c : effect_cases) {
         SCOPED_TRACE(c.name);
         it_module m;
@@ -92,24 +95,26 @@ TEST(itwriter, effects_take_effect) {
 }
 
 // A libopenmpt string as a std::string, the library's copy freed.
-static std::string owned(const char* text) {
+static std::string owned(const char* text)
+{
     std::string copy = text ? text : "";
     openmpt_free_string(text);
     return copy;
 }
 
-static std::string command_text(openmpt_module* mod, int row, int channel, int command) {
+static std::string command_text(openmpt_module* mod, int row, int channel, int command)
+{
     return owned(openmpt_module_format_pattern_row_channel_command(mod, 0, row, channel, command));
 }
 
-
-TEST(itwriter, cells_read_back_as_written) {
+TEST(itwriter, cells_read_back_as_written)
+{
     struct cell_case {
         int row, channel;
         it_cell cell;
-        const char* note;          // as libopenmpt formats it
+        const char* note;  // as libopenmpt formats it
         int sample;
-        const char* volume_kind;   // "v" volume, "p" pan, " " none
+        const char* volume_kind;  // "v" volume, "p" pan, " " none
         int volume;
         const char* effect;
         int param;
@@ -131,11 +136,17 @@ TEST(itwriter, cells_read_back_as_written) {
     for (const cell_case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row));
         EXPECT_EQ(command_text(mod, c.row, c.channel, OPENMPT_MODULE_COMMAND_NOTE), c.note);
-        EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_INSTRUMENT), c.sample);
+        EXPECT_EQ(
+            openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_INSTRUMENT),
+            c.sample);
         EXPECT_EQ(command_text(mod, c.row, c.channel, OPENMPT_MODULE_COMMAND_VOLUMEEFFECT), c.volume_kind);
-        EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_VOLUME), c.volume);
+        EXPECT_EQ(
+            openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_VOLUME),
+            c.volume);
         EXPECT_EQ(command_text(mod, c.row, c.channel, OPENMPT_MODULE_COMMAND_EFFECT), c.effect);
-        EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_PARAMETER), c.param);
+        EXPECT_EQ(
+            openmpt_module_get_pattern_row_channel_command(mod, 0, c.row, c.channel, OPENMPT_MODULE_COMMAND_PARAMETER),
+            c.param);
     }
     // the empty cell between them stays empty
     EXPECT_EQ(command_text(mod, 0, 1, OPENMPT_MODULE_COMMAND_NOTE), "...");
@@ -144,7 +155,8 @@ TEST(itwriter, cells_read_back_as_written) {
 
 // A looped sine sample played by one note sounds for the whole pattern at
 // about its level; the same module without the note is silent.
-TEST(itwriter, sample_plays_only_when_triggered) {
+TEST(itwriter, sample_plays_only_when_triggered)
+{
     for (bool with_note : {true, false}) {
         SCOPED_TRACE(with_note ? "with note" : "without note");
         it_module m;
@@ -153,7 +165,8 @@ TEST(itwriter, sample_plays_only_when_triggered) {
         if (with_note) cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
         it_sample s;
         s.name = "sine";
-        for (int i = 0; i < 4410; ++i) s.pcm.push_back(int16_t(std::lround(16000 * std::sin(6.283185307179586 * i / 100.0))));
+        for (int i = 0; i < 4410; ++i)
+            s.pcm.push_back(int16_t(std::lround(16000 * std::sin(6.283185307179586 * i / 100.0))));
         s.loop = true;
         s.loop_begin = 0;
         s.loop_end = 4410;
@@ -175,7 +188,8 @@ TEST(itwriter, sample_plays_only_when_triggered) {
     }
 }
 
-TEST(itwriter, refuses_what_the_format_cannot_hold) {
+TEST(itwriter, refuses_what_the_format_cannot_hold)
+{
     struct bad_case {
         const char* name;
         void (*spoil)(it_module&);
@@ -190,11 +204,13 @@ TEST(itwriter, refuses_what_the_format_cannot_hold) {
         {"note 120", [](it_module& m) { cell_at(m.patterns[0], 0, 0).note = 120; }},
         {"volume 65", [](it_module& m) { cell_at(m.patterns[0], 0, 0).volume = 65; }},
         {"effect 27", [](it_module& m) { cell_at(m.patterns[0], 0, 0).effect = 27; }},
-        {"loop past the end", [](it_module& m) {
+        {"loop past the end",
+         [](it_module& m) {
              m.samples[0].loop = true;
              m.samples[0].loop_end = 11;
          }},
-        {"pattern too large when packed", [](it_module& m) {
+        {"pattern too large when packed",
+         [](it_module& m) {
              m.patterns[0] = make_pattern(200, 64);
              for (it_cell& c : m.patterns[0].cells) c = it_cell{60, 1, 64, 1, 6};
          }},

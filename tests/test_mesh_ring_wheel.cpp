@@ -25,19 +25,25 @@ const double ring_a = -0.966912, ring_b = -0.733026, ring_c = 0.813935, ring_d =
 const double wheel_shift = 0.0857763;
 
 // Six significant digits: relative 5e-6, or 1e-6 near zero.
-bool near6(double got, double want)
-{
-    return std::fabs(got - want) <= std::max(5e-6 * std::fabs(want), 1e-6);
-}
+bool near6(double got, double want) { return std::fabs(got - want) <= std::max(5e-6 * std::fabs(want), 1e-6); }
 
-struct Vec { double x, y, z; };
+struct Vec {
+    double x, y, z;
+};
 Vec pos(const MeshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
 Vec nrm(const MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
 Vec sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec unit(Vec a) { double l = std::sqrt(dot(a, a)); return {a.x / l, a.y / l, a.z / l}; }
-bool same(Vec a, Vec b) { return std::fabs(a.x - b.x) < 1e-5 && std::fabs(a.y - b.y) < 1e-5 && std::fabs(a.z - b.z) < 1e-5; }
+Vec unit(Vec a)
+{
+    double l = std::sqrt(dot(a, a));
+    return {a.x / l, a.y / l, a.z / l};
+}
+bool same(Vec a, Vec b)
+{
+    return std::fabs(a.x - b.x) < 1e-5 && std::fabs(a.y - b.y) < 1e-5 && std::fabs(a.z - b.z) < 1e-5;
+}
 
 // Face normal from the winding, computed here in double.
 Vec winding_normal(const MeshTriangle& t)
@@ -56,7 +62,7 @@ std::vector<Vec> distinct_positions(const Mesh& mesh)
 }
 
 class Meshes : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { build_meshes(); }
 };
 
@@ -65,9 +71,15 @@ protected:
 TEST(MeshRules, FaceNormalFollowsTheWinding)
 {
     const float o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 2, 0}, z[3] = {0, 0, 3};
-    struct Case { const float *a, *b, *c; float n[3]; } cases[] = {
-        {o, x, y, {0, 0, 1}}, {o, y, x, {0, 0, -1}}, {o, y, z, {1, 0, 0}},
-        {o, z, x, {0, 1, 0}}, {x, y, z, {0.857143f, 0.428571f, 0.285714f}},
+    struct Case {
+        const float *a, *b, *c;
+        float n[3];
+    } cases[] = {
+        {o, x, y, {0, 0, 1}},
+        {o, y, x, {0, 0, -1}},
+        {o, y, z, {1, 0, 0}},
+        {o, z, x, {0, 1, 0}},
+        {x, y, z, {0.857143f, 0.428571f, 0.285714f}},
     };
     for (const Case& c : cases) {
         MeshTriangle t = flat_triangle(c.a, c.b, c.c);
@@ -84,18 +96,20 @@ TEST(MeshRules, SumRuleCountsEachTriangleOnceWithinItsGroup)
     const float p00[3] = {0, 0, 0}, p10[3] = {1, 0, 0}, p01[3] = {0, 1, 0}, p11[3] = {1, 1, 0};
     const float q0[3] = {2, 0, 1}, q1[3] = {2, 1, 1};
     MeshTriangle t[5] = {
-        flat_triangle(p10, p11, p01),  // flat quad, both triangles touch (1,1,0)
-        flat_triangle(p10, p01, p00),  // touches (1,0,0) but not (1,1,0)
-        flat_triangle(p10, q0, q1),    // sloped quad
-        flat_triangle(p10, q1, p11),
-        flat_triangle(p00, p10, p11),  // no group: stays flat
+        flat_triangle(p10, p11, p01),                                // flat quad, both triangles touch (1,1,0)
+        flat_triangle(p10, p01, p00),                                // touches (1,0,0) but not (1,1,0)
+        flat_triangle(p10, q0, q1),                                  // sloped quad
+        flat_triangle(p10, q1, p11),  flat_triangle(p00, p10, p11),  // no group: stays flat
     };
     int group[5] = {0, 0, 0, 1, -1};
     smooth_normals(t, 5, group);
 
     Vec up = {0, 0, 1}, slope = unit({-1, 0, 1});
     Vec two_flat_one_slope = unit({2 * up.x + slope.x, 2 * up.y + slope.y, 2 * up.z + slope.z});
-    struct Case { int triangle, vertex; Vec want; } cases[] = {
+    struct Case {
+        int triangle, vertex;
+        Vec want;
+    } cases[] = {
         {0, 0, two_flat_one_slope},  // (1,0,0): triangles 0, 1 and 2 of group 0
         {0, 1, up},                  // (1,1,0): triangle 0 only; 3 is another group
         {1, 2, up},                  // (0,0,0)
@@ -114,20 +128,29 @@ TEST(MeshRules, SumRuleCountsEachTriangleOnceWithinItsGroup)
 TEST(MeshRules, BoxClassAndValue)
 {
     BoxProjection box = {{1, 2, 3}, {4, 10, 20}, {}, {1, 2, 0}, 1e-5f};
-    struct ClassCase { float n[3]; BoxAxis want; } classes[] = {
-        {{1, 0, 0}, box_px}, {{-0.9f, 0.3f, 0.3f}, box_nx}, {{0.1f, 0.8f, -0.5f}, box_py},
-        {{0, -0.6f, 0.8f}, box_pz}, {{0.2f, 0.1f, -0.9f}, box_nz},
-        {{0, 0.707107f, 0.707107f}, box_py},    // y/z tie goes to y, listed first
-        {{0, -0.707107f, 0.707104f}, box_ny},   // within the tie epsilon
-        {{0, 0.7071f, -0.7072f}, box_nz},       // beyond it
+    struct ClassCase {
+        float n[3];
+        BoxAxis want;
+    } classes[] = {
+        {{1, 0, 0}, box_px},
+        {{-0.9f, 0.3f, 0.3f}, box_nx},
+        {{0.1f, 0.8f, -0.5f}, box_py},
+        {{0, -0.6f, 0.8f}, box_pz},
+        {{0.2f, 0.1f, -0.9f}, box_nz},
+        {{0, 0.707107f, 0.707107f}, box_py},   // y/z tie goes to y, listed first
+        {{0, -0.707107f, 0.707104f}, box_ny},  // within the tie epsilon
+        {{0, 0.7071f, -0.7072f}, box_nz},      // beyond it
     };
-    for (const ClassCase& c : classes) EXPECT_EQ(box_class(box, c.n), c.want) << c.n[0] << " " << c.n[1] << " " << c.n[2];
+    for (const ClassCase& c : classes)
+        EXPECT_EQ(box_class(box, c.n), c.want) << c.n[0] << " " << c.n[1] << " " << c.n[2];
 
     const float p[3] = {3, -3, 13};
-    struct ValueCase { BoxAxis axis; double want; } values[] = {
-        {box_px, 0.5 + 0.999 * 2 / 4}, {box_nx, 0.5 - 0.999 * 2 / 4},
-        {box_py, 0.5 - 0.999 * 5 / 10}, {box_ny, 0.5 + 0.999 * 5 / 10},
-        {box_pz, 0.5 + 0.999 * 10 / 20}, {box_nz, 0.5 - 0.999 * 10 / 20},
+    struct ValueCase {
+        BoxAxis axis;
+        double want;
+    } values[] = {
+        {box_px, 0.5 + 0.999 * 2 / 4},  {box_nx, 0.5 - 0.999 * 2 / 4},   {box_py, 0.5 - 0.999 * 5 / 10},
+        {box_ny, 0.5 + 0.999 * 5 / 10}, {box_pz, 0.5 + 0.999 * 10 / 20}, {box_nz, 0.5 - 0.999 * 10 / 20},
     };
     for (const ValueCase& c : values) EXPECT_NEAR(box_value(box, c.axis, p), c.want, 1e-6);
 }
@@ -143,14 +166,24 @@ struct Expected {
 };
 
 const Expected expected[] = {
-    {"ring", ring_mesh, 288, 144, {-0.966912, -9.84808, -10}, {1.03309, 9.84808, 10},
+    {"ring",
+     ring_mesh,
+     288,
+     144,
+     {-0.966912, -9.84808, -10},
+     {1.03309, 9.84808, 10},
      {{{1.03309f, 0, 7, 1, 0, 0, 0.15035f, 0.5f},
        {1.03309f, 2.39414f, 6.57785f, 1, 0, 0, 0.171436f, 0.621432f},
        {1.03309f, -3.4202f, 9.39693f, 1, 0, 0, 0.0306232f, 0.326525f}},
       {{1.03309f, 0, 10, 1, 0, 0, 0.000499666f, 0.5f},
        {1.03309f, -3.4202f, 9.39693f, 1, 0, 0, 0.0306232f, 0.326525f},
        {1.03309f, 2.39414f, 6.57785f, 1, 0, 0, 0.171436f, 0.621432f}}}},
-    {"wheel", wheel_mesh, 128, 64, {-4, -14, -14.0858}, {4, 14, 13.9142},
+    {"wheel",
+     wheel_mesh,
+     128,
+     64,
+     {-4, -14, -14.0858},
+     {4, 14, 13.9142},
      {{{-2, 0, 0.914224f, 0, 0, 1, 0.74975f, 0.5f},
        {-3, 0, 0.914224f, 0, 0, 1, 0.874625f, 0.5f},
        {-3, -0.2f, 0.914224f, 0, 0, 1, 0.874625f, 0.507136f}},
@@ -184,13 +217,11 @@ TEST_F(Meshes, CountsBoundsAndFirstTriangles)
             for (int v = 0; v < 3; ++v) {
                 const MeshVertex& got = mesh.triangles[t].v[v];
                 const float* want = e.first[t][v];
-                float values[8] = {got.position[0], got.position[1], got.position[2],
-                                   got.normal[0],   got.normal[1],   got.normal[2],
-                                   got.texcoord[0], got.texcoord[1]};
+                float values[8] = {got.position[0], got.position[1], got.position[2], got.normal[0],
+                                   got.normal[1],   got.normal[2],   got.texcoord[0], got.texcoord[1]};
                 for (int k = 0; k < 8; ++k)
-                    EXPECT_TRUE(near6(values[k], want[k]))
-                        << "triangle " << t << " vertex " << v << " value " << k << ": "
-                        << values[k] << " want " << want[k];
+                    EXPECT_TRUE(near6(values[k], want[k])) << "triangle " << t << " vertex " << v << " value " << k
+                                                           << ": " << values[k] << " want " << want[k];
             }
     }
 }
@@ -219,7 +250,11 @@ double ring_volume()
 
 TEST_F(Meshes, ClosedSolidsWoundOutward)
 {
-    struct Case { const char* name; Mesh (*mesh)(); double volume; } cases[] = {
+    struct Case {
+        const char* name;
+        Mesh (*mesh)();
+        double volume;
+    } cases[] = {
         {"ring", ring_mesh, ring_volume()},
         {"wheel", wheel_mesh, 2 * 0.2 * (8 * 28 - (2 * 6 * 11 + 4 * 2))},
     };
@@ -265,8 +300,7 @@ TEST_F(Meshes, FlatTrianglesCarryTheirFaceNormal)
                 EXPECT_GT(dot(nrm(t.v[0]), face), std::cos(10 * pi / 180)) << "ring floor triangle " << i;
                 continue;
             }
-            for (const MeshVertex& v : t.v)
-                EXPECT_GT(dot(nrm(v), face), 1 - 1e-6) << "triangle " << i;
+            for (const MeshVertex& v : t.v) EXPECT_GT(dot(nrm(v), face), 1 - 1e-6) << "triangle " << i;
         }
 }
 
@@ -280,10 +314,7 @@ double theta_of(Vec n)
     double theta = std::atan2(n.y, n.z) * 180 / pi;
     return theta < -1e-3 ? theta + 360 : theta;
 }
-double angle_difference(double a, double b)
-{
-    return std::remainder(a - b, 360.0);
-}
+double angle_difference(double a, double b) { return std::remainder(a - b, 360.0); }
 
 TEST_F(Meshes, RingGrooveFloorOrderAndTurnedNormals)
 {
@@ -312,8 +343,11 @@ TEST_F(Meshes, RingGrooveFloorOrderAndTurnedNormals)
         const MeshTriangle& second = ring.triangles[floor[2 * s + 1]];
         double upper = std::fmod(90 - 30 * s + 360, 360), lower = std::fmod(upper - 30 + 360, 360);
         // (B upper, B lower, C lower), (B upper, C lower, C upper)
-        struct Corner { const MeshVertex& v; double x, theta; } corners[] = {
-            {first.v[0], ring_b, upper}, {first.v[1], ring_b, lower}, {first.v[2], ring_c, lower},
+        struct Corner {
+            const MeshVertex& v;
+            double x, theta;
+        } corners[] = {
+            {first.v[0], ring_b, upper},  {first.v[1], ring_b, lower},  {first.v[2], ring_c, lower},
             {second.v[0], ring_b, upper}, {second.v[1], ring_c, lower}, {second.v[2], ring_c, upper},
         };
         for (const Corner& c : corners) {
@@ -365,13 +399,19 @@ std::string ring_surface(const MeshTriangle& t)
 
 TEST_F(Meshes, RingSurfacesInListOrder)
 {
-    struct Run { int length; std::vector<std::string> allowed; } runs[] = {
-        {13, {"face D"}}, {24, {"lip A"}}, {59, {"face A", "face D"}}, {36, {"inner wall"}},
+    struct Run {
+        int length;
+        std::vector<std::string> allowed;
+    } runs[] = {
+        {13, {"face D"}},         {24, {"lip A"}},        {59, {"face A", "face D"}}, {36, {"inner wall"}},
         {60, {"lip A", "lip D"}}, {24, {"groove floor"}}, {72, {"wall B", "wall C"}},
     };
-    struct Total { std::string surface; int count; } totals[] = {
+    struct Total {
+        std::string surface;
+        int count;
+    } totals[] = {
         {"face D", 36}, {"face A", 36}, {"inner wall", 36}, {"lip A", 42},
-        {"lip D", 42}, {"wall B", 36}, {"wall C", 36}, {"groove floor", 24},
+        {"lip D", 42},  {"wall B", 36}, {"wall C", 36},     {"groove floor", 24},
     };
     Mesh ring = ring_mesh();
     std::vector<std::string> surface;
@@ -397,9 +437,15 @@ struct Projection {
 };
 
 const Projection projections[] = {
-    {"ring", ring_mesh, {0.033089, 0, 0}, {2, 19.69616, 20},
+    {"ring",
+     ring_mesh,
+     {0.033089, 0, 0},
+     {2, 19.69616, 20},
      {{"-z", "+y"}, {"+z", "+y"}, {"-z", "-x"}, {"+z", "-x"}, {"+y", "-x"}, {"-y", "-x"}}},
-    {"wheel", wheel_mesh, {0, 0, -0.0857763}, {8, 28, 28},
+    {"wheel",
+     wheel_mesh,
+     {0, 0, -0.0857763},
+     {8, 28, 28},
      {{"+z", "-y"}, {"-z", "-y"}, {"-x", "+z"}, {"+x", "+z"}, {"-x", "-y"}, {"+x", "-y"}}},
 };
 
@@ -507,9 +553,11 @@ TEST_F(Meshes, RingRimShowsTheGrooveAndTheLips)
     EXPECT_NEAR(levels[3] - levels[2], 0.219155, 1e-5);  // lip on the +x side
     EXPECT_NEAR(levels[3] - levels[0], 2, 1e-5);
 
-    struct Probe { double x, radius; } probes[] = {
-        {ring_a - 0.01, 0}, {ring_a + 0.01, 10}, {ring_b - 0.01, 10}, {ring_b + 0.01, 9},
-        {0, 9}, {ring_c - 0.01, 9}, {ring_c + 0.01, 10}, {ring_d - 0.01, 10}, {ring_d + 0.01, 0},
+    struct Probe {
+        double x, radius;
+    } probes[] = {
+        {ring_a - 0.01, 0}, {ring_a + 0.01, 10}, {ring_b - 0.01, 10}, {ring_b + 0.01, 9}, {0, 9},
+        {ring_c - 0.01, 9}, {ring_c + 0.01, 10}, {ring_d - 0.01, 10}, {ring_d + 0.01, 0},
     };
     for (const Probe& p : probes) EXPECT_NEAR(rim_radius(ring, p.x), p.radius, 1e-5) << "x " << p.x;
 }
@@ -543,7 +591,11 @@ TEST_F(Meshes, WheelPlatesCrossWithTheirHoles)
         bool passage = std::fabs(x) < 2 && std::fabs(l) < 1;
         return !window && !passage;
     };
-    struct Plate { const char* name; int begin, facing_axis, axis_l; double shift_l; } plates[] = {
+    struct Plate {
+        const char* name;
+        int begin, facing_axis, axis_l;
+        double shift_l;
+    } plates[] = {
         {"first plate, +y face", 0, 1, 2, -wheel_shift},
         {"second plate, +z face", 64, 2, 1, 0},
     };
@@ -570,8 +622,13 @@ TEST_F(Meshes, WheelPlatesCrossWithTheirHoles)
 TEST_F(Meshes, DrawingReplaysOneBeginEndPairPerTriangle)
 {
     ASSERT_TRUE(offscreen_open(64, 64));
-    struct Case { const char* name; void (*draw)(); Mesh (*mesh)(); } cases[] = {
-        {"ring", mesh_ring, ring_mesh}, {"wheel", mesh_wheel, wheel_mesh},
+    struct Case {
+        const char* name;
+        void (*draw)();
+        Mesh (*mesh)();
+    } cases[] = {
+        {"ring", mesh_ring, ring_mesh},
+        {"wheel", mesh_wheel, wheel_mesh},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -593,7 +650,7 @@ TEST_F(Meshes, DrawingReplaysOneBeginEndPairPerTriangle)
             for (int v = 0; v < 3; ++v) {
                 const float* p = mesh.triangles[i].v[v].position;
                 mismatches += call[1 + v].name != "glVertex3f" || call[1 + v].args[0] != p[0] ||
-                              call[1 + v].args[1] != p[1] || call[1 + v].args[2] != p[2];
+                    call[1 + v].args[1] != p[1] || call[1 + v].args[2] != p[2];
             }
         }
         EXPECT_EQ(mismatches, 0);

@@ -39,10 +39,7 @@ Vec face_normal_of(const MeshTriangle& t)
     return unit(cross(b - a, c - a));
 }
 
-Vec centroid(const MeshTriangle& t)
-{
-    return (1.0 / 3.0) * (position(t.v[0]) + position(t.v[1]) + position(t.v[2]));
-}
+Vec centroid(const MeshTriangle& t) { return (1.0 / 3.0) * (position(t.v[0]) + position(t.v[1]) + position(t.v[2])); }
 
 bool same_point(Vec a, Vec b)
 {
@@ -103,8 +100,7 @@ std::vector<Vec> distinct_positions(const Mesh& mesh)
 
 // Normalised sum of the face normals of the triangles (among those `member`
 // accepts) that hold p, computed here from the positions alone.
-template <class Member>
-Vec sum_rule(const Mesh& mesh, Vec p, Member member)
+template <class Member> Vec sum_rule(const Mesh& mesh, Vec p, Member member)
 {
     Vec sum = {0, 0, 0};
     for (int i = 0; i < mesh.count; ++i)
@@ -113,7 +109,7 @@ Vec sum_rule(const Mesh& mesh, Vec p, Member member)
 }
 
 class MeshTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { build_meshes(); }
 };
 
@@ -131,12 +127,9 @@ struct MeshFacts {
 // The star's stored bottom z scatters by about 1e-7 beyond the level bottom at
 // the arm tips; its box is checked to 2e-7 there.
 const MeshFacts mesh_facts[] = {
-    {"star", star_mesh, GL_POLYGON, 144, 82,
-     {-12.9999, -12.9999, -0.000100897}, {13.0001, 13.0001, 0.999901}, 2e-7},
-    {"globe", globe_mesh, GL_TRIANGLES, 360, 182,
-     {-4.9999, -9.9999, -5.0001}, {5.0001, 10.2704, 4.9999}, 1e-6},
-    {"band", band_mesh, GL_TRIANGLES, 224, 128,
-     {-9.84808, -2, -9.91503}, {9.84808, 2, 9.91503}, 1e-6},
+    {"star", star_mesh, GL_POLYGON, 144, 82, {-12.9999, -12.9999, -0.000100897}, {13.0001, 13.0001, 0.999901}, 2e-7},
+    {"globe", globe_mesh, GL_TRIANGLES, 360, 182, {-4.9999, -9.9999, -5.0001}, {5.0001, 10.2704, 4.9999}, 1e-6},
+    {"band", band_mesh, GL_TRIANGLES, 224, 128, {-9.84808, -2, -9.91503}, {9.84808, 2, 9.91503}, 1e-6},
 };
 
 TEST_F(MeshTest, SizesModesAndBoundingBoxes)
@@ -176,27 +169,39 @@ struct PrintedTriangle {
 };
 
 const PrintedTriangle printed_triangles[] = {
-    {"star", star_mesh, 0,
+    {"star",
+     star_mesh,
+     0,
      {{{0.0001, 0.0001, -0.0001}, {0, 0, -1}, {0.5, 0.5}},
       {{4.30126, 4.30126, -0.000100256}, {0, 0, -1}, {0.334736, 0.665264}},
       {{6.08286, 0.0001, -0.0001}, {0, 0, -1}, {0.266281, 0.5}}}},
-    {"star", star_mesh, 1,
+    {"star",
+     star_mesh,
+     1,
      {{{0.0001, 0.0001, -0.0001}, {0, 0, -1}, {0.5, 0.5}},
       {{0.0001, 6.08286, -0.000100363}, {0, 0, -1}, {0.5, 0.733719}},
       {{4.30126, 4.30126, -0.000100256}, {0, 0, -1}, {0.334736, 0.665264}}}},
-    {"globe", globe_mesh, 0,
+    {"globe",
+     globe_mesh,
+     0,
      {{{0.0001, 10.2704, -0.0001}, {-0.120047, 0.641177, -0.757945}, {0.5, 0.999501}},
       {{0.0001, 8.02568, -1.54518}, {-0.0301077, 0.428682, -0.902954}, {0.5, 0.888872}},
       {{-0.477358, 8.02568, -1.46956}, {-0.307662, 0.428682, -0.849456}, {0.547698, 0.888872}}}},
-    {"globe", globe_mesh, 1,
+    {"globe",
+     globe_mesh,
+     1,
      {{{0.0001, 10.2704, -0.0001}, {-0.348389, 0.641177, -0.683752}, {0.5, 0.999501}},
       {{-0.477358, 8.02568, -1.46956}, {-0.307662, 0.428682, -0.849456}, {0.547698, 0.888872}},
       {{-0.908078, 8.02568, -1.2501}, {-0.5551, 0.428682, -0.712808}, {0.590727, 0.888872}}}},
-    {"band", band_mesh, 0,
+    {"band",
+     band_mesh,
+     0,
      {{{3.4202, 2, -9.39693}, {0.286295, 0, -0.958142}, {0.326525, 0.999501}},
       {{3.4202, -2, -9.39693}, {0.396567, 0, -0.918006}, {0.326525, 0.000499517}},
       {{0.518116, -2, -9.90864}, {0.173648, 0, -0.984808}, {0.473721, 0.000499517}}}},
-    {"band", band_mesh, 1,
+    {"band",
+     band_mesh,
+     1,
      {{{0.518116, -2, -9.90864}, {0.173648, 0, -0.984808}, {0.473721, 0.000499517}},
       {{0.518116, 2, -9.90864}, {0.173648, 0, -0.984808}, {0.473721, 0.999501}},
       {{3.4202, 2, -9.39693}, {0.286295, 0, -0.958142}, {0.326525, 0.999501}}}},
@@ -281,8 +286,7 @@ TEST_F(MeshTest, StarIsFiveSeparatePrismsInOrder)
                 double r = std::hypot(v.position[0] - prism.cx, v.position[1] - prism.cy);
                 EXPECT_TRUE(r < 1e-4 || std::fabs(r - prism.radius) < 1e-4)
                     << "prism " << p << " triangle " << i << " radius " << r;
-                EXPECT_TRUE(std::fabs(v.position[2] + 0.0001) < 1e-6 ||
-                            std::fabs(v.position[2] - 0.9999) < 1e-6);
+                EXPECT_TRUE(std::fabs(v.position[2] + 0.0001) < 1e-6 || std::fabs(v.position[2] - 0.9999) < 1e-6);
             }
         }
         // Corner 0 of each arm is its outer tip, 13 from the star's centre;
@@ -338,10 +342,9 @@ TEST_F(MeshTest, GlobeRingsAndSpikes)
     struct Ring {
         double radius, y;
     };
-    const Ring rings[11] = {{0, 10.2704},       {1.54508, 8.02568},  {2.93893, 4.04518},
-                            {4.04508, 2.93903}, {4.75528, 1.54518},  {5, 0.0001},
-                            {4.75528, -1.54499}, {4.04508, -2.93883}, {2.93893, -4.04499},
-                            {1.54508, -7.75518}, {0, -9.9999}};
+    const Ring rings[11] = {{0, 10.2704},        {1.54508, 8.02568},  {2.93893, 4.04518},  {4.04508, 2.93903},
+                            {4.75528, 1.54518},  {5, 0.0001},         {4.75528, -1.54499}, {4.04508, -2.93883},
+                            {2.93893, -4.04499}, {1.54508, -7.75518}, {0, -9.9999}};
     Mesh mesh = globe_mesh();
     std::vector<Vec> points = distinct_positions(mesh);
     int found[11] = {};
@@ -442,8 +445,7 @@ TEST_F(MeshTest, BandSurfacesAndShadingNormals)
         // (arcs share no corner, so the wall of the whole band will do); the
         // third vertex decides the shade.
         auto same_wall = [&](int j) { return band_surface(mesh.triangles[j]) == surface; };
-        for (const MeshVertex& v : t.v)
-            EXPECT_LT(length(normal(v) - sum_rule(mesh, position(v), same_wall)), 2e-6);
+        for (const MeshVertex& v : t.v) EXPECT_LT(length(normal(v) - sum_rule(mesh, position(v), same_wall)), 2e-6);
         Vec out = unit({centroid(t).x, 0, centroid(t).z});
         EXPECT_GT(dot(normal(t.v[2]), surface == outer_wall ? out : -1.0 * out), 0.9);
     }
@@ -462,8 +464,7 @@ TEST_F(MeshTest, BandSlotFacesLieOnTheSlotPlanes)
         double dx, dz, lower;
     };
     const double s40 = std::sin(40.0 * M_PI / 180.0), c40 = std::cos(40.0 * M_PI / 180.0);
-    const SlotPlane slots[4] = {
-        {1, 0, -0.481884}, {0, 1, -0.517525}, {s40, c40, -0.50178}, {-s40, c40, -0.52507}};
+    const SlotPlane slots[4] = {{1, 0, -0.481884}, {0, 1, -0.517525}, {s40, c40, -0.50178}, {-s40, c40, -0.52507}};
     Mesh mesh = band_mesh();
     int on_slot[4] = {};
     for (int i = 0; i < mesh.count; ++i) {

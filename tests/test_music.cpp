@@ -18,19 +18,22 @@
 
 namespace {
 
-std::vector<uint8_t> read_file(const std::string& relative) {
+std::vector<uint8_t> read_file(const std::string& relative)
+{
     std::ifstream in(std::string(DEMO_SOURCE_DIR) + "/" + relative, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-openmpt_module* load(const std::vector<uint8_t>& bytes) {
-    return openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr);
+openmpt_module* load(const std::vector<uint8_t>& bytes)
+{
+    return openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr);
 }
 
 double db(double level) { return 20.0 * std::log10(level); }
 
-TEST(music, layout_follows_the_timeline) {
+TEST(music, layout_follows_the_timeline)
+{
     openmpt_module* mod = load(read_file("data/music.it"));
     ASSERT_NE(mod, nullptr);
     ASSERT_GE(openmpt_module_get_num_orders(mod), 19);
@@ -45,7 +48,8 @@ TEST(music, layout_follows_the_timeline) {
     openmpt_module_destroy(mod);
 }
 
-TEST(music, sounds_in_every_order_without_clipping) {
+TEST(music, sounds_in_every_order_without_clipping)
+{
     const module_level level = measure_module(read_file("data/music.it"));
     ASSERT_TRUE(level.loaded);
     EXPECT_LT(db(level.peak), -1.0);
@@ -61,7 +65,8 @@ TEST(music, sounds_in_every_order_without_clipping) {
     EXPECT_LT(loudest - quietest, 6.0);
 }
 
-TEST(timing_module, fits_the_timeline_in_under_30_seconds) {
+TEST(timing_module, fits_the_timeline_in_under_30_seconds)
+{
     openmpt_module* mod = load(read_file("tests/data/timing.it"));
     ASSERT_NE(mod, nullptr);
     ASSERT_GE(openmpt_module_get_num_orders(mod), 19);
@@ -79,7 +84,8 @@ TEST(timing_module, fits_the_timeline_in_under_30_seconds) {
     openmpt_module_destroy(mod);
 }
 
-TEST(generator, writes_the_committed_modules) {
+TEST(generator, writes_the_committed_modules)
+{
     struct file_case {
         const char* path;
         std::vector<uint8_t> (*generate)();

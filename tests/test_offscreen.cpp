@@ -14,13 +14,14 @@
 namespace {
 
 class Offscreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(offscreen_open(640, 480)); }
     void TearDown() override { offscreen_close(); }
 };
 
 // A projection of our own, so these tests do not depend on reshape.
-void set_projection() {
+void set_projection()
+{
     glViewport(0, 0, 640, 480);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -31,7 +32,8 @@ void set_projection() {
 }
 
 // Clears to dark blue, then the top 100 rows (window y 380..479) to red.
-void draw_split_clear() {
+void draw_split_clear()
+{
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.4f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -42,7 +44,8 @@ void draw_split_clear() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void draw_triangle() {
+void draw_triangle()
+{
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
@@ -55,7 +58,8 @@ void draw_triangle() {
 }
 
 // 3000 small front-facing triangles: far more than the first feedback buffer.
-void draw_many_triangles() {
+void draw_many_triangles()
+{
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < 3000; ++i) {
         float x = -1.0f + 0.0005f * static_cast<float>(i);
@@ -66,12 +70,15 @@ void draw_many_triangles() {
     glEnd();
 }
 
-TEST_F(Offscreen, ClearColourReadsBackTopRowFirst) {
+TEST_F(Offscreen, ClearColourReadsBackTopRowFirst)
+{
     std::vector<uint8_t> pixels = offscreen_render(draw_split_clear);
     ASSERT_EQ(pixels.size(), 640u * 480u * 4u);
-    struct Case { int x, y; uint8_t r, g, b; };
-    const Case cases[] = {{0, 0, 255, 0, 0}, {639, 99, 255, 0, 0},
-                          {0, 100, 0, 0, 102}, {639, 479, 0, 0, 102}};
+    struct Case {
+        int x, y;
+        uint8_t r, g, b;
+    };
+    const Case cases[] = {{0, 0, 255, 0, 0}, {639, 99, 255, 0, 0}, {0, 100, 0, 0, 102}, {639, 479, 0, 0, 102}};
     for (const Case& c : cases) {
         const uint8_t* p = &pixels[(static_cast<size_t>(c.y) * 640 + c.x) * 4];
         EXPECT_EQ(p[0], c.r) << c.x << "," << c.y;
@@ -81,7 +88,8 @@ TEST_F(Offscreen, ClearColourReadsBackTopRowFirst) {
     EXPECT_EQ(offscreen_read_pixels(), pixels);
 }
 
-TEST_F(Offscreen, FeedbackReportsTriangleInWindowCoordinates) {
+TEST_F(Offscreen, FeedbackReportsTriangleInWindowCoordinates)
+{
     set_projection();
     std::vector<FeedbackPrimitive> found = offscreen_feedback(draw_triangle);
     ASSERT_EQ(found.size(), 2u);
@@ -112,17 +120,18 @@ TEST_F(Offscreen, FeedbackReportsTriangleInWindowCoordinates) {
     EXPECT_EQ(mode, GL_RENDER);
 }
 
-TEST_F(Offscreen, FeedbackGrowsItsBufferUntilEverythingFits) {
+TEST_F(Offscreen, FeedbackGrowsItsBufferUntilEverythingFits)
+{
     set_projection();
     std::vector<FeedbackPrimitive> found = offscreen_feedback(draw_many_triangles);
     ASSERT_EQ(found.size(), 3000u);
-    EXPECT_NEAR(found.back().vertices[0].x,
-                320.0f + (-1.0f + 0.0005f * 2999) * 240.0f / (3.0f * 0.57735027f), 0.05f);
+    EXPECT_NEAR(found.back().vertices[0].x, 320.0f + (-1.0f + 0.0005f * 2999) * 240.0f / (3.0f * 0.57735027f), 0.05f);
 }
 
-TEST_F(Offscreen, WritesPngThatReadsBack) {
-    std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
-                                 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+TEST_F(Offscreen, WritesPngThatReadsBack)
+{
+    std::vector<uint8_t> rgba = {255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,
+                                 10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120};
     std::string path = std::string(DEMO_BINARY_DIR) + "/test_offscreen_written.png";
     ASSERT_TRUE(write_png_rgba(path.c_str(), 3, 2, rgba));
     png_image image{};
@@ -135,8 +144,7 @@ TEST_F(Offscreen, WritesPngThatReadsBack) {
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr));
     EXPECT_EQ(back, rgba);
     std::remove(path.c_str());
-    EXPECT_FALSE(write_png_rgba((std::string(DEMO_BINARY_DIR) + "/no/such/dir/x.png").c_str(), 3, 2,
-                                rgba));
+    EXPECT_FALSE(write_png_rgba((std::string(DEMO_BINARY_DIR) + "/no/such/dir/x.png").c_str(), 3, 2, rgba));
     EXPECT_FALSE(write_png_rgba(path.c_str(), 3, 3, rgba));  // size does not match
 }
 

@@ -2,9 +2,9 @@
 // type, 16-bit, 4-bit, interlaced, not a power of two) loaded in each alpha
 // mode and read back from OpenGL; the gamma rule; and bad files, which must
 // give 0 silently, without a large allocation and without leaking.
-#include "platform/png_texture.h"
 #include "driver/textures.h"
 #include "platform/offscreen.h"
+#include "platform/png_texture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -37,11 +37,11 @@ static std::atomic<bool> watching_allocations{false};
 static std::atomic<size_t> largest_allocation{0};
 #if WATCH_ALLOCATIONS
 extern "C" void* __libc_malloc(size_t size);
-extern "C" void* malloc(size_t size) {
+extern "C" void* malloc(size_t size)
+{
     if (watching_allocations.load(std::memory_order_relaxed)) {
         size_t seen = largest_allocation.load(std::memory_order_relaxed);
-        while (size > seen && !largest_allocation.compare_exchange_weak(seen, size)) {
-        }
+        while (size > seen && !largest_allocation.compare_exchange_weak(seen, size)) {}
     }
     return __libc_malloc(size);
 }
@@ -49,9 +49,7 @@ extern "C" void* malloc(size_t size) {
 
 namespace {
 
-std::string fixture_path(const std::string& name) {
-    return std::string(DEMO_BINARY_DIR) + "/png_fixture_" + name;
-}
+std::string fixture_path(const std::string& name) { return std::string(DEMO_BINARY_DIR) + "/png_fixture_" + name; }
 
 struct Image {
     int width, height, bit_depth, colour_type;
@@ -62,7 +60,8 @@ struct Image {
     double gamma;  // 0: no gAMA chunk
 };
 
-int channels_of(int colour_type) {
+int channels_of(int colour_type)
+{
     switch (colour_type) {
     case PNG_COLOR_TYPE_GRAY: return 1;
     case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
@@ -72,7 +71,8 @@ int channels_of(int colour_type) {
     }
 }
 
-bool write_rows(FILE* file, const Image& image, png_bytepp rows) {
+bool write_rows(FILE* file, const Image& image, png_bytepp rows)
+{
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -81,15 +81,13 @@ bool write_rows(FILE* file, const Image& image, png_bytepp rows) {
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-                 image.bit_depth, image.colour_type,
-                 image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 image.bit_depth, image.colour_type, image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!image.palette.empty()) {
         png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
     }
     if (!image.transparency.empty()) {
-        png_set_tRNS(png, info, image.transparency.data(), static_cast<int>(image.transparency.size()),
-                     nullptr);
+        png_set_tRNS(png, info, image.transparency.data(), static_cast<int>(image.transparency.size()), nullptr);
     }
     if (image.gamma > 0) png_set_gAMA(png, info, image.gamma);
     png_write_info(png, info);
@@ -100,7 +98,8 @@ bool write_rows(FILE* file, const Image& image, png_bytepp rows) {
 }
 
 // Writes the image as a PNG file and returns its path.
-std::string write_fixture(const std::string& name, const Image& image) {
+std::string write_fixture(const std::string& name, const Image& image)
+{
     const int channels = channels_of(image.colour_type);
     const size_t row_bytes = (static_cast<size_t>(image.width) * channels * image.bit_depth + 7) / 8;
     std::vector<png_byte> bytes(row_bytes * image.height, 0);
@@ -129,14 +128,16 @@ std::string write_fixture(const std::string& name, const Image& image) {
     return path;
 }
 
-void write_bytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+void write_bytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 
-std::vector<unsigned char> read_bytes(const std::string& path) {
+std::vector<unsigned char> read_bytes(const std::string& path)
+{
     std::vector<unsigned char> bytes;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return bytes;
@@ -152,7 +153,8 @@ struct Texture {
 };
 
 // The bound texture's level 0, read back as RGBA.
-Texture read_bound_texture() {
+Texture read_bound_texture()
+{
     Texture t;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &t.width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &t.height);
@@ -164,13 +166,15 @@ Texture read_bound_texture() {
 }
 
 class PngTexture : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         ASSERT_TRUE(offscreen_open(64, 64));
         unsetenv("VIEWING_GAMMA");
         png_set_stencil_colour(0, 0, 0);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         unsetenv("VIEWING_GAMMA");
         png_set_stencil_colour(0, 0, 0);
         offscreen_close();
@@ -186,7 +190,8 @@ struct LoadCase {
     std::vector<unsigned> texels;  // expected RGB of the texture, row by row
 };
 
-std::vector<LoadCase> load_cases() {
+std::vector<LoadCase> load_cases()
+{
     std::vector<unsigned> interlaced, interlaced_texels;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -199,30 +204,57 @@ std::vector<LoadCase> load_cases() {
     return {
         {"rgb", {2, 2, 8, PNG_COLOR_TYPE_RGB, false, four_rgb, {}, {}, 0}, four_rgb},
         {"rgba, own alpha ignored",
-         {2, 2, 8, PNG_COLOR_TYPE_RGB_ALPHA, false,
-          {0, 0, 0, 255, 1, 0, 0, 0, 30, 60, 90, 17, 255, 255, 255, 128}, {}, {}, 0},
+         {2,
+          2,
+          8,
+          PNG_COLOR_TYPE_RGB_ALPHA,
+          false,
+          {0, 0, 0, 255, 1, 0, 0, 0, 30, 60, 90, 17, 255, 255, 255, 128},
+          {},
+          {},
+          0},
          four_rgb},
-        {"grey", {2, 2, 8, PNG_COLOR_TYPE_GRAY, false, {0, 1, 128, 255}, {}, {}, 0},
+        {"grey",
+         {2, 2, 8, PNG_COLOR_TYPE_GRAY, false, {0, 1, 128, 255}, {}, {}, 0},
          {0, 0, 0, 1, 1, 1, 128, 128, 128, 255, 255, 255}},
-        {"grey 4-bit", {2, 2, 4, PNG_COLOR_TYPE_GRAY, false, {0, 1, 8, 15}, {}, {}, 0},
+        {"grey 4-bit",
+         {2, 2, 4, PNG_COLOR_TYPE_GRAY, false, {0, 1, 8, 15}, {}, {}, 0},
          {0, 0, 0, 17, 17, 17, 136, 136, 136, 255, 255, 255}},
         {"grey and alpha, own alpha ignored",
          {2, 2, 8, PNG_COLOR_TYPE_GRAY_ALPHA, false, {0, 255, 1, 0, 128, 77, 255, 0}, {}, {}, 0},
          {0, 0, 0, 1, 1, 1, 128, 128, 128, 255, 255, 255}},
         {"palette with transparency ignored",
-         {2, 2, 8, PNG_COLOR_TYPE_PALETTE, false, {0, 1, 2, 3},
-          {{0, 0, 0}, {0, 0, 1}, {30, 60, 90}, {255, 255, 255}}, {255, 0, 128}, 0},
+         {2,
+          2,
+          8,
+          PNG_COLOR_TYPE_PALETTE,
+          false,
+          {0, 1, 2, 3},
+          {{0, 0, 0}, {0, 0, 1}, {30, 60, 90}, {255, 255, 255}},
+          {255, 0, 128},
+          0},
          {0, 0, 0, 0, 0, 1, 30, 60, 90, 255, 255, 255}},
         {"16-bit keeps the high byte",
-         {2, 2, 16, PNG_COLOR_TYPE_RGB, false,
-          {0, 0, 0, 0x01ff, 0, 0, 0x1eff, 0x3c80, 0x5aff, 0xffff, 0xffff, 0xffff}, {}, {}, 0},
+         {2,
+          2,
+          16,
+          PNG_COLOR_TYPE_RGB,
+          false,
+          {0, 0, 0, 0x01ff, 0, 0, 0x1eff, 0x3c80, 0x5aff, 0xffff, 0xffff, 0xffff},
+          {},
+          {},
+          0},
          four_rgb},
         {"interlaced", {8, 8, 8, PNG_COLOR_TYPE_RGB, true, interlaced, {}, {}, 0}, interlaced_texels},
     };
 }
 
-TEST_F(PngTexture, EveryColourTypeInEveryAlphaMode) {
-    struct Mode { int mode; GLint wrap, min_filter, mag_filter; };
+TEST_F(PngTexture, EveryColourTypeInEveryAlphaMode)
+{
+    struct Mode {
+        int mode;
+        GLint wrap, min_filter, mag_filter;
+    };
     const Mode modes[] = {{png_solid, GL_CLAMP, GL_NEAREST, GL_LINEAR},
                           {png_stencil, GL_REPEAT, GL_LINEAR, GL_LINEAR},
                           {png_blend3, GL_REPEAT, GL_LINEAR, GL_NEAREST}};
@@ -265,12 +297,16 @@ TEST_F(PngTexture, EveryColourTypeInEveryAlphaMode) {
     }
 }
 
-TEST_F(PngTexture, AlphaOfTheTwoByTwoPixels) {
+TEST_F(PngTexture, AlphaOfTheTwoByTwoPixels)
+{
     // The rules spelled out on the four pixels: black, (1, 0, 0), (30, 60, 90), white.
     std::string path = write_fixture("alpha", {2, 2, 8, PNG_COLOR_TYPE_RGB, false, four_rgb, {}, {}, 0});
-    struct Case { int mode; unsigned char alpha[4]; };
-    const Case cases[] = {{png_stencil, {0, 255, 255, 255}}, {png_blend3, {0, 0, 60, 255}},
-                          {png_solid, {255, 255, 255, 255}}};
+    struct Case {
+        int mode;
+        unsigned char alpha[4];
+    };
+    const Case cases[] = {
+        {png_stencil, {0, 255, 255, 255}}, {png_blend3, {0, 0, 60, 255}}, {png_solid, {255, 255, 255, 255}}};
     for (const Case& c : cases) {
         ASSERT_NE(png_load_texture(path.c_str(), c.mode, GL_REPEAT, GL_LINEAR, GL_LINEAR), 0u);
         Texture t = read_bound_texture();
@@ -284,7 +320,8 @@ TEST_F(PngTexture, AlphaOfTheTwoByTwoPixels) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.rgba[i * 4 + 3], expected[i]) << i;
 }
 
-TEST_F(PngTexture, SidesScaledUpToPowersOfTwoWithoutFlipping) {
+TEST_F(PngTexture, SidesScaledUpToPowersOfTwoWithoutFlipping)
+{
     // 3 x 5: the left column exact black, the rest brightening row by row.
     std::vector<unsigned> samples;
     for (int y = 0; y < 5; ++y) {
@@ -316,31 +353,35 @@ TEST_F(PngTexture, SidesScaledUpToPowersOfTwoWithoutFlipping) {
     }
 }
 
-TEST_F(PngTexture, GammaOnlyWithViewingGammaAndAFileGamma) {
+TEST_F(PngTexture, GammaOnlyWithViewingGammaAndAFileGamma)
+{
     const Image with_gamma{2, 2, 8, PNG_COLOR_TYPE_GRAY, false, {0, 1, 128, 255}, {}, {}, 0.5};
     Image without_gamma = with_gamma;
     without_gamma.gamma = 0;
     std::string gamma_path = write_fixture("gamma", with_gamma);
     std::string plain_path = write_fixture("no_gamma", without_gamma);
-    struct Case { const char* viewing; bool file_gamma; unsigned char grey[4]; };
+    struct Case {
+        const char* viewing;
+        bool file_gamma;
+        unsigned char grey[4];
+    };
     const unsigned char unchanged[4] = {0, 1, 128, 255};
     // With a file gamma of 0.5 and VIEWING_GAMMA 1, samples go to the power 2.
     const Case cases[] = {
-        {nullptr, true, {0, 1, 128, 255}},  {"1", true, {0, 0, 64, 255}},
-        {"2", true, {0, 1, 128, 255}},      {"1", false, {0, 1, 128, 255}},
-        {"abc", true, {0, 1, 128, 255}},    {"-1", true, {0, 1, 128, 255}},
-        {"0", true, {0, 1, 128, 255}},      {"inf", true, {0, 1, 128, 255}},
-        {"nan", true, {0, 1, 128, 255}},    {"", true, {0, 1, 128, 255}},
-        {"1x", true, {0, 1, 128, 255}},
+        {nullptr, true, {0, 1, 128, 255}}, {"1", true, {0, 0, 64, 255}},    {"2", true, {0, 1, 128, 255}},
+        {"1", false, {0, 1, 128, 255}},    {"abc", true, {0, 1, 128, 255}}, {"-1", true, {0, 1, 128, 255}},
+        {"0", true, {0, 1, 128, 255}},     {"inf", true, {0, 1, 128, 255}}, {"nan", true, {0, 1, 128, 255}},
+        {"", true, {0, 1, 128, 255}},      {"1x", true, {0, 1, 128, 255}},
     };
     for (const Case& c : cases) {
-        if (c.viewing) setenv("VIEWING_GAMMA", c.viewing, 1);
-        else unsetenv("VIEWING_GAMMA");
-        std::string where = std::string(c.viewing ? c.viewing : "(unset)") +
-                            (c.file_gamma ? ", file gamma 0.5" : ", no file gamma");
+        if (c.viewing)
+            setenv("VIEWING_GAMMA", c.viewing, 1);
+        else
+            unsetenv("VIEWING_GAMMA");
+        std::string where =
+            std::string(c.viewing ? c.viewing : "(unset)") + (c.file_gamma ? ", file gamma 0.5" : ", no file gamma");
         const std::string& path = c.file_gamma ? gamma_path : plain_path;
-        ASSERT_NE(png_load_texture(path.c_str(), png_stencil, GL_REPEAT, GL_LINEAR, GL_LINEAR), 0u)
-            << where;
+        ASSERT_NE(png_load_texture(path.c_str(), png_stencil, GL_REPEAT, GL_LINEAR, GL_LINEAR), 0u) << where;
         Texture t = read_bound_texture();
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(t.rgba[i * 4], c.grey[i]) << where << ", pixel " << i;
@@ -351,7 +392,8 @@ TEST_F(PngTexture, GammaOnlyWithViewingGammaAndAFileGamma) {
     }
 }
 
-uint32_t crc32_of(const unsigned char* data, size_t size) {
+uint32_t crc32_of(const unsigned char* data, size_t size)
+{
     uint32_t crc = 0xffffffffu;
     for (size_t i = 0; i < size; ++i) {
         crc ^= data[i];
@@ -360,13 +402,15 @@ uint32_t crc32_of(const unsigned char* data, size_t size) {
     return ~crc;
 }
 
-void put32(std::vector<unsigned char>& out, uint32_t v) {
+void put32(std::vector<unsigned char>& out, uint32_t v)
+{
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
 // A PNG signature and IHDR chunk claiming width x height RGBA, then a few
 // bytes of IDAT and IEND: a header promising far more than the file holds.
-std::vector<unsigned char> huge_header(uint32_t width, uint32_t height) {
+std::vector<unsigned char> huge_header(uint32_t width, uint32_t height)
+{
     std::vector<unsigned char> out = {137, 80, 78, 71, 13, 10, 26, 10};
     auto chunk = [&](const char* type, const std::vector<unsigned char>& body) {
         put32(out, static_cast<uint32_t>(body.size()));
@@ -385,7 +429,8 @@ std::vector<unsigned char> huge_header(uint32_t width, uint32_t height) {
     return out;
 }
 
-TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks) {
+TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks)
+{
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     ASSERT_GT(max_size, 0);
@@ -398,7 +443,11 @@ TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks) {
     std::vector<unsigned char> truncated(good_bytes.begin(), good_bytes.begin() + good_bytes.size() / 2);
     std::vector<unsigned char> text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'};
 
-    struct Case { const char* name; std::vector<unsigned char> bytes; bool directory; };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool directory;
+    };
     const Case cases[] = {
         {"empty", {}, false},
         {"not a png", text, false},
@@ -406,8 +455,8 @@ TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks) {
         {"corrupt", corrupt, false},
         {"wider than the largest texture", huge_header(static_cast<uint32_t>(max_size) + 1, 1), false},
         {"taller than the largest texture", huge_header(1, static_cast<uint32_t>(max_size) * 2), false},
-        {"largest texture, tiny file",
-         huge_header(static_cast<uint32_t>(max_size), static_cast<uint32_t>(max_size)), false},
+        {"largest texture, tiny file", huge_header(static_cast<uint32_t>(max_size), static_cast<uint32_t>(max_size)),
+         false},
         {"past libpng's own limits", huge_header(0x7fffffffu, 0x7fffffffu), false},
         {"directory", {}, true},
         {"missing", {}, false},
@@ -416,8 +465,10 @@ TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks) {
         std::string path = fixture_path(std::string("bad_") + std::to_string(&c - cases) + ".png");
         std::remove(path.c_str());
         rmdir(path.c_str());
-        if (c.directory) ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-        else if (std::string(c.name) != "missing") write_bytes(path, c.bytes);
+        if (c.directory)
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        else if (std::string(c.name) != "missing")
+            write_bytes(path, c.bytes);
 
         glBindTexture(GL_TEXTURE_2D, 0);
         ::testing::internal::CaptureStderr();
@@ -446,33 +497,52 @@ TEST_F(PngTexture, BadFilesGiveZeroSilentlyWithoutLargeAllocationsOrLeaks) {
                       16 * 1024)
                 << c.name << ": memory kept after 20 failed loads";
         }
-        if (c.directory) rmdir(path.c_str());
-        else std::remove(path.c_str());
+        if (c.directory)
+            rmdir(path.c_str());
+        else
+            std::remove(path.c_str());
     }
     // And the intact file loads, which is what makes the cases above bad.
     EXPECT_NE(png_load_texture(good.c_str(), png_stencil, GL_REPEAT, GL_LINEAR, GL_LINEAR), 0u);
 }
 
-TEST_F(PngTexture, TextureSetFromImgzWithEachImagesModes) {
+TEST_F(PngTexture, TextureSetFromImgzWithEachImagesModes)
+{
     // Each image a 1 x 1 pixel of its own red value, so every id can be traced
     // to its file; the alpha mode shows in the alpha channel, the wrap mode in
     // the texture parameters.
-    struct Entry { const char* word; GLuint* id; int mode; GLint wrap; };
+    struct Entry {
+        const char* word;
+        GLuint* id;
+        int mode;
+        GLint wrap;
+    };
     const Entry set[] = {
-        {"cloud1", &tex_cloud1, png_solid, GL_REPEAT}, {"title", &tex_title, png_stencil, GL_REPEAT},
+        {"cloud1", &tex_cloud1, png_solid, GL_REPEAT},
+        {"title", &tex_title, png_stencil, GL_REPEAT},
         {"title_light", &tex_title_light, png_stencil, GL_REPEAT},
-        {"circle", &tex_circle, png_stencil, GL_REPEAT}, {"ramka", &tex_ramka, png_stencil, GL_REPEAT},
-        {"greet1", &tex_greet1, png_stencil, GL_REPEAT}, {"greet2", &tex_greet2, png_stencil, GL_REPEAT},
-        {"greet3", &tex_greet3, png_stencil, GL_REPEAT}, {"greet4", &tex_greet4, png_stencil, GL_REPEAT},
-        {"greet5", &tex_greet5, png_stencil, GL_REPEAT}, {"greet6", &tex_greet6, png_stencil, GL_REPEAT},
-        {"greet7", &tex_greet7, png_stencil, GL_REPEAT}, {"cameo", &tex_cameo, png_stencil, GL_REPEAT},
-        {"dmove", &tex_dmove, png_stencil, GL_REPEAT}, {"chaos", &tex_chaos, png_stencil, GL_REPEAT},
-        {"m4", &tex_m4, png_solid, GL_CLAMP}, {"notice", &tex_notice, png_stencil, GL_REPEAT},
+        {"circle", &tex_circle, png_stencil, GL_REPEAT},
+        {"ramka", &tex_ramka, png_stencil, GL_REPEAT},
+        {"greet1", &tex_greet1, png_stencil, GL_REPEAT},
+        {"greet2", &tex_greet2, png_stencil, GL_REPEAT},
+        {"greet3", &tex_greet3, png_stencil, GL_REPEAT},
+        {"greet4", &tex_greet4, png_stencil, GL_REPEAT},
+        {"greet5", &tex_greet5, png_stencil, GL_REPEAT},
+        {"greet6", &tex_greet6, png_stencil, GL_REPEAT},
+        {"greet7", &tex_greet7, png_stencil, GL_REPEAT},
+        {"cameo", &tex_cameo, png_stencil, GL_REPEAT},
+        {"dmove", &tex_dmove, png_stencil, GL_REPEAT},
+        {"chaos", &tex_chaos, png_stencil, GL_REPEAT},
+        {"m4", &tex_m4, png_solid, GL_CLAMP},
+        {"notice", &tex_notice, png_stencil, GL_REPEAT},
         {"thebeauty", &tex_thebeauty, png_stencil, GL_REPEAT},
         {"startmove", &tex_startmove, png_stencil, GL_REPEAT},
-        {"veryslow", &tex_veryslow, png_stencil, GL_REPEAT}, {"welove", &tex_welove, png_stencil, GL_REPEAT},
-        {"sigil", &tex_sigil, png_stencil, GL_REPEAT}, {"japan", &tex_japan, png_solid, GL_REPEAT},
-        {"blob", &tex_blob, png_blend3, GL_REPEAT}, {"village", &tex_village, png_stencil, GL_REPEAT},
+        {"veryslow", &tex_veryslow, png_stencil, GL_REPEAT},
+        {"welove", &tex_welove, png_stencil, GL_REPEAT},
+        {"sigil", &tex_sigil, png_stencil, GL_REPEAT},
+        {"japan", &tex_japan, png_solid, GL_REPEAT},
+        {"blob", &tex_blob, png_blend3, GL_REPEAT},
+        {"village", &tex_village, png_stencil, GL_REPEAT},
     };
     char previous_dir[4096];
     ASSERT_NE(getcwd(previous_dir, sizeof previous_dir), nullptr);

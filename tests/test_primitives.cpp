@@ -16,13 +16,14 @@
 namespace {
 
 class Primitives : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(offscreen_open(640, 480)); }
     void TearDown() override { offscreen_close(); }
 };
 
 // The projection the demo runs with, set here so as not to depend on reshape.
-void set_perspective() {
+void set_perspective()
+{
     glViewport(0, 0, 640, 480);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -36,7 +37,8 @@ void set_perspective() {
 // one along +y and a blue one along +z (or along -x, -y, -z when negative), no
 // ambient term, white diffuse material. A vertex's colour is then the positive
 // parts of its normal's components (of their negatives, when negative).
-void light_normals_as_colour(bool negative) {
+void light_normals_as_colour(bool negative)
+{
     glDisable(GL_COLOR_MATERIAL);
     const GLfloat none[] = {0, 0, 0, 1};
     const GLfloat white[] = {1, 1, 1, 1};
@@ -63,7 +65,8 @@ void light_normals_as_colour(bool negative) {
     glEnable(GL_LIGHTING);
 }
 
-float window_area(const FeedbackPrimitive& p) {
+float window_area(const FeedbackPrimitive& p)
+{
     float twice = 0;
     for (size_t i = 0; i < p.vertices.size(); ++i) {
         const FeedbackVertex& a = p.vertices[i];
@@ -75,8 +78,12 @@ float window_area(const FeedbackPrimitive& p) {
 
 // Screen area of the polygons drawn, in pixels; a face may come back split
 // into triangles, and the rim faces of a card have no area.
-struct Seen { float area; std::vector<FeedbackPrimitive> polygons; };
-Seen visible_polygons(void (*draw)()) {
+struct Seen {
+    float area;
+    std::vector<FeedbackPrimitive> polygons;
+};
+Seen visible_polygons(void (*draw)())
+{
     Seen seen{0, {}};
     for (const FeedbackPrimitive& p : offscreen_feedback(draw)) {
         if (p.token != GL_POLYGON_TOKEN || std::fabs(window_area(p)) < 1.0f) continue;
@@ -90,7 +97,8 @@ Seen visible_polygons(void (*draw)()) {
 void (*shape)() = nullptr;
 bool from_behind = false;
 
-void draw_shape_at_distance() {
+void draw_shape_at_distance()
+{
     glPushMatrix();
     glTranslatef(0, 0, -3);
     if (from_behind) glRotatef(180, 0, 1, 0);
@@ -99,7 +107,8 @@ void draw_shape_at_distance() {
     glPopMatrix();
 }
 
-TEST_F(Primitives, CulledFacesFromEitherSide) {
+TEST_F(Primitives, CulledFacesFromEitherSide)
+{
     struct Case {
         const char* what;
         void (*draw)();
@@ -128,8 +137,7 @@ TEST_F(Primitives, CulledFacesFromEitherSide) {
             // Faces seen, counted by area: a 1 x 1 face at distance 3 covers
             // unit^2 pixels; area is positive when counter-clockwise on screen.
             const float unit = 240.0f / (3.0f * 0.57735027f);
-            EXPECT_NEAR(seen.area / (unit * unit), behind ? c.seen_behind : c.seen_front, 0.01f)
-                << where;
+            EXPECT_NEAR(seen.area / (unit * unit), behind ? c.seen_behind : c.seen_front, 0.01f) << where;
             if (seen.polygons.empty() || !c.lit) continue;
             for (const FeedbackPrimitive& p : seen.polygons) {
                 EXPECT_NEAR(p.vertices[0].b, behind ? c.lit_behind : c.lit_front, 1e-3f) << where;
@@ -138,7 +146,8 @@ TEST_F(Primitives, CulledFacesFromEitherSide) {
     }
 }
 
-GLuint solid_texture(GLubyte r, GLubyte g, GLubyte b) {
+GLuint solid_texture(GLubyte r, GLubyte g, GLubyte b)
+{
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -150,8 +159,11 @@ GLuint solid_texture(GLubyte r, GLubyte g, GLubyte b) {
 }
 
 // Colour of the rendered pixel at an object-space point of the current frame.
-struct Rgb { int r, g, b; };
-Rgb pixel_at(const std::vector<uint8_t>& pixels, double x, double y, double z) {
+struct Rgb {
+    int r, g, b;
+};
+Rgb pixel_at(const std::vector<uint8_t>& pixels, double x, double y, double z)
+{
     GLdouble model[16], projection[16];
     GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
@@ -168,7 +180,8 @@ GLuint red_texture, blue_texture;
 float box_alt = 0;
 bool box_other_side = false;
 
-void box_view() {
+void box_view()
+{
     glLoadIdentity();
     glTranslatef(0, 0, -6);
     if (box_other_side) {
@@ -180,14 +193,16 @@ void box_view() {
     }
 }
 
-void draw_tilted_box() {
+void draw_tilted_box()
+{
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     box_view();
     draw_box(1.6f, 1.6f, 1.6f, static_cast<float>(red_texture), 1, box_alt, 0);
 }
 
-TEST_F(Primitives, BoxShowsAltTextureAroundTheYAxisOnly) {
+TEST_F(Primitives, BoxShowsAltTextureAroundTheYAxisOnly)
+{
     set_perspective();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
@@ -201,15 +216,17 @@ TEST_F(Primitives, BoxShowsAltTextureAroundTheYAxisOnly) {
             std::vector<uint8_t> pixels = offscreen_render(draw_tilted_box);
             box_view();
             const float s = other_side ? -0.8f : 0.8f;
-            struct Face { const char* name; float x, y, z; bool around_y; };
-            const Face faces[] = {{"x face", s, 0, 0, true},
-                                  {"y face", 0, s, 0, false},
-                                  {"z face", 0, 0, s, true}};
+            struct Face {
+                const char* name;
+                float x, y, z;
+                bool around_y;
+            };
+            const Face faces[] = {{"x face", s, 0, 0, true}, {"y face", 0, s, 0, false}, {"z face", 0, 0, s, true}};
             for (const Face& f : faces) {
                 Rgb got = pixel_at(pixels, f.x, f.y, f.z);
                 bool blue = with_alt && f.around_y;
                 std::string where = std::string(f.name) + (other_side ? " (negative)" : " (positive)") +
-                                    (with_alt ? ", alt texture" : ", no alt texture");
+                    (with_alt ? ", alt texture" : ", no alt texture");
                 EXPECT_EQ(got.r, blue ? 0 : 255) << where;
                 EXPECT_EQ(got.b, blue ? 255 : 0) << where;
             }
@@ -224,7 +241,8 @@ TEST_F(Primitives, BoxShowsAltTextureAroundTheYAxisOnly) {
 GLuint corner_texture;
 bool card_instead_of_quad = false;
 
-void draw_flat_textured() {
+void draw_flat_textured()
+{
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -237,7 +255,8 @@ void draw_flat_textured() {
     }
 }
 
-TEST_F(Primitives, ImageOrientationOnQuadAndCard) {
+TEST_F(Primitives, ImageOrientationOnQuadAndCard)
+{
     set_perspective();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
@@ -249,7 +268,11 @@ TEST_F(Primitives, ImageOrientationOnQuadAndCard) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     // Screen quadrants sampled: upper left, upper right, lower left.
-    struct Case { const char* what; bool card, behind; Rgb upper_left, upper_right, lower_left; };
+    struct Case {
+        const char* what;
+        bool card, behind;
+        Rgb upper_left, upper_right, lower_left;
+    };
     const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
     const Case cases[] = {
         {"quad: first row along the top", false, false, red, green, blue},
@@ -273,7 +296,8 @@ TEST_F(Primitives, ImageOrientationOnQuadAndCard) {
     }
 }
 
-TEST_F(Primitives, StateLeftBehind) {
+TEST_F(Primitives, StateLeftBehind)
+{
     struct Case {
         const char* what;
         void (*draw)();
@@ -283,11 +307,9 @@ TEST_F(Primitives, StateLeftBehind) {
     };
     const Case cases[] = {
         {"quad", [] { draw_quad(1, 2, 5); }, 5, 0, 1, 0.6f, 0, 0.8f},
-        {"quad, name sign-extended", [] { draw_quad(1, 2, static_cast<signed char>(-1)); }, -1, 0, 1,
-         0.6f, 0, 0.8f},
+        {"quad, name sign-extended", [] { draw_quad(1, 2, static_cast<signed char>(-1)); }, -1, 0, 1, 0.6f, 0, 0.8f},
         {"card", [] { draw_box(1, 2, 0, 3, 1, 0, 0); }, 3, 0, 1, -1, 0, 0},
-        {"box, fractional name, lo and hi", [] { draw_box(1, 2, 3, 3.9f, 0.5f, 0, 0.25f); }, 3, 0.25f,
-         0.5f, -1, 0, 0},
+        {"box, fractional name, lo and hi", [] { draw_box(1, 2, 3, 3.9f, 0.5f, 0, 0.25f); }, 3, 0.25f, 0.5f, -1, 0, 0},
         {"box with alt texture", [] { draw_box(1, 2, 3, 3, 1, 6.7f, 0.25f); }, 6, 0.25f, 1, -1, 0, 0},
         {"letterbox bar", [] { draw_box(0.15f, 1, 0, 0, 0, 0, 0); }, 0, 0, 0, -1, 0, 0},
         {"prism", [] { draw_prism(); }, 77, 0.3f, 0.7f, 0, 1, 0},
@@ -327,15 +349,15 @@ TEST_F(Primitives, StateLeftBehind) {
         glGetIntegerv(GL_SHADE_MODEL, &shade);
         EXPECT_EQ(mode, GL_MODELVIEW) << c.what;
         EXPECT_EQ(shade, GL_SMOOTH) << c.what;
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D) && glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_CULL_FACE))
-            << c.what;
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D) && glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_CULL_FACE)) << c.what;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
     }
 }
 
 // An orthographic view in which window coordinates map back to object space:
 // x, y in [-10, 10] across the window, window depth 0..1 for z from 10 to -10.
-void set_invertible_ortho() {
+void set_invertible_ortho()
+{
     glViewport(0, 0, 640, 480);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -343,23 +365,29 @@ void set_invertible_ortho() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
-struct Point { double x, y, z; };
-Point object_point(const FeedbackVertex& v) {
+struct Point {
+    double x, y, z;
+};
+Point object_point(const FeedbackVertex& v)
+{
     return {v.x / 640.0 * 20.0 - 10.0, v.y / 480.0 * 20.0 - 10.0, -(2.0 * v.z - 1.0) * 10.0};
 }
 
-TEST_F(Primitives, PrismTrianglesCornersWindingAndNormals) {
+TEST_F(Primitives, PrismTrianglesCornersWindingAndNormals)
+{
     // Corners and smooth normals as the prism is documented, six digits.
     const double corner_x[6] = {5.38526, 2.69268, -2.69248, -5.38506, -2.69248, 2.69268};
     const double corner_z[6] = {-0.0001, -4.66379, -4.66379, -9.95292e-05, 4.66359, 4.66359};
-    const double bottom_normal[6][2] = {{0.981981, -0.188982}, {0.327327, -0.944911},
-                                        {-0.654654, -0.755929}, {-0.981981, 0.188982},
-                                        {-0.327327, 0.944911}, {0.654654, 0.755929}};
-    const double top_normal[6][2] = {{0.981981, 0.188982}, {0.654654, -0.755929},
-                                     {-0.327327, -0.944911}, {-0.981981, -0.188982},
-                                     {-0.654654, 0.755929}, {0.327327, 0.944911}};
+    const double bottom_normal[6][2] = {{0.981981, -0.188982}, {0.327327, -0.944911}, {-0.654654, -0.755929},
+                                        {-0.981981, 0.188982}, {-0.327327, 0.944911}, {0.654654, 0.755929}};
+    const double top_normal[6][2] = {{0.981981, 0.188982},   {0.654654, -0.755929}, {-0.327327, -0.944911},
+                                     {-0.981981, -0.188982}, {-0.654654, 0.755929}, {0.327327, 0.944911}};
     // Expected vertices: corner index (6 = centre), bottom or top, and the normal.
-    struct Vertex { int corner; bool top; double nx, ny, nz; };
+    struct Vertex {
+        int corner;
+        bool top;
+        double nx, ny, nz;
+    };
     std::vector<std::array<Vertex, 3>> expected;
     for (int k = 0; k < 6; ++k) {
         expected.push_back({{{6, false, 0, -1, 0}, {(k + 1) % 6, false, 0, -1, 0}, {k, false, 0, -1, 0}}});

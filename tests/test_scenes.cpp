@@ -8,7 +8,7 @@
 #include "gl_trace.h"
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(open_scene_context()); }
 };
 
@@ -51,10 +51,10 @@ struct SceneFacts {
     int scene;
     bool depth_test, lighting;
     GLenum shade_model;
-    const GLuint* texture;       // nullptr: texture 0
-    float colour[4];             // at t = 2, spin 6
+    const GLuint* texture;           // nullptr: texture 0
+    float colour[4];                 // at t = 2, spin 6
     int quads, polygons, triangles;  // glBegin calls per mode
-    float matrix_z;              // model-view translation z left behind
+    float matrix_z;                  // model-view translation z left behind
 };
 
 TEST_F(Scenes, StateLeftAndCountsDrawnPerFrame)
@@ -63,8 +63,16 @@ TEST_F(Scenes, StateLeftAndCountsDrawnPerFrame)
     const float card_alpha = std::sin(std::sqrt(11.0f + 3.0f) + s * 0.125f);
     const SceneFacts table[] = {
         {4, false, true, GL_FLAT, nullptr, {0, 0, 0, 0.6f}, 6, 1600 * 24 + 2 * (128 + 288), 0, -1},
-        {5, true, true, GL_FLAT, &tex_dmove, {1, 1, 1, (std::sin(0.33333334f * t) + 1.0f) * 0.5f}, 12,
-         70 * 24 + 128 + 288, 0, -1},
+        {5,
+         true,
+         true,
+         GL_FLAT,
+         &tex_dmove,
+         {1, 1, 1, (std::sin(0.33333334f * t) + 1.0f) * 0.5f},
+         12,
+         70 * 24 + 128 + 288,
+         0,
+         -1},
         {6, false, false, GL_FLAT, &tex_welove, {1, 1, 1, 1}, 1, 11 * 144, 0, -51},
         {7, false, true, GL_SMOOTH, &tex_chaos, {1, 1, 1, 1}, 6, 1600 * 24, 0, -1},
         {8, false, false, GL_SMOOTH, &tex_sigil, {1, 1, 1, t * 0.05f}, 1, 50 * 45 * 24, 0, -1},
@@ -104,7 +112,10 @@ TEST_F(Scenes, WheelsBigPairBelowTheAxisAndSmallCopyOverTheFrameCard)
     int white = 0, black = 0;
     bool after_marker = false;
     for (const FeedbackPrimitive& p : prims) {
-        if (p.token == GL_PASS_THROUGH_TOKEN) { after_marker = true; continue; }
+        if (p.token == GL_PASS_THROUGH_TOKEN) {
+            after_marker = true;
+            continue;
+        }
         if (!after_marker || p.token != GL_POLYGON_TOKEN) continue;
         const FeedbackVertex& v = p.vertices[0];
         if (v.r == 0 && v.g == 0 && v.b == 0) {
@@ -128,7 +139,7 @@ TEST_F(Scenes, WheelsBigPairBelowTheAxisAndSmallCopyOverTheFrameCard)
     EXPECT_GT(black, 50);
     ASSERT_GT(white, 0);
     EXPECT_NEAR((white_left + white_right) / 2, 320.0, 2.0);  // straight below the axis...
-    EXPECT_LT(white_y / white, 200.0);           // ...in the lower half
+    EXPECT_LT(white_y / white, 200.0);                        // ...in the lower half
 }
 
 TEST_F(Scenes, RowsMiddleRowTurnsInStep)
@@ -152,12 +163,21 @@ TEST_F(Scenes, RowsMiddleRowTurnsInStep)
 TEST_F(Scenes, GreetingCardChosenByGreetTime)
 {
     ASSERT_NE(tex_greet1, 0u);
-    struct Case { float greet_time; const GLuint* texture; float x, height; };
+    struct Case {
+        float greet_time;
+        const GLuint* texture;
+        float x, height;
+    };
     const Case cases[] = {
-        {0.0f, nullptr, 0, 0},         {7.9f, nullptr, 0, 0},
-        {8.0f, &tex_greet1, -25.5f, 3.2f}, {16.0f, &tex_greet2, 25.5f, 3.2f},
-        {32.0f, &tex_greet4, -25.0f, 3.2f}, {48.0f, &tex_greet6, -25.5f, 3.1f},
-        {63.9f, &tex_greet7, 0.0f, 3.2f},   {64.0f, nullptr, 0, 0}, {500.0f, nullptr, 0, 0},
+        {0.0f, nullptr, 0, 0},
+        {7.9f, nullptr, 0, 0},
+        {8.0f, &tex_greet1, -25.5f, 3.2f},
+        {16.0f, &tex_greet2, 25.5f, 3.2f},
+        {32.0f, &tex_greet4, -25.0f, 3.2f},
+        {48.0f, &tex_greet6, -25.5f, 3.1f},
+        {63.9f, &tex_greet7, 0.0f, 3.2f},
+        {64.0f, nullptr, 0, 0},
+        {500.0f, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "greet_time " << c.greet_time);
@@ -166,9 +186,11 @@ TEST_F(Scenes, GreetingCardChosenByGreetTime)
         // The card is the one six-quad box: its bind comes right after the colour (1, 1, 1, 0.8).
         int greet_binds = 0;
         GLuint bound = 0;
-        for (GLuint* tex : {&tex_greet1, &tex_greet2, &tex_greet3, &tex_greet4, &tex_greet5, &tex_greet6,
-                            &tex_greet7})
-            if (gl_count("glBindTexture", *tex) > 0) { ++greet_binds; bound = *tex; }
+        for (GLuint* tex : {&tex_greet1, &tex_greet2, &tex_greet3, &tex_greet4, &tex_greet5, &tex_greet6, &tex_greet7})
+            if (gl_count("glBindTexture", *tex) > 0) {
+                ++greet_binds;
+                bound = *tex;
+            }
         EXPECT_EQ(gl_count("glBegin", GL_QUADS), c.texture ? 7 : 1);
         if (!c.texture) {
             EXPECT_EQ(greet_binds, 0);
@@ -184,8 +206,7 @@ TEST_F(Scenes, GreetingCardChosenByGreetTime)
             if (seen && call.name == "glVertex3f" && ys.size() < 4) ys.push_back(call.args[1]);
         }
         ASSERT_EQ(ys.size(), 4u);
-        EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()) - *std::min_element(ys.begin(), ys.end()), c.height,
-                    1e-6);
+        EXPECT_NEAR(*std::max_element(ys.begin(), ys.end()) - *std::min_element(ys.begin(), ys.end()), c.height, 1e-6);
         bool moved = false;
         for (const GlCall& call : calls_named("glTranslatef"))
             moved |= call.args[0] == c.x && call.args[1] == 0 && call.args[2] == 0;
@@ -196,7 +217,10 @@ TEST_F(Scenes, GreetingCardChosenByGreetTime)
 TEST_F(Scenes, ChaosFieldFlatWhereTheSwellCrossesZero)
 {
     const float pi = 3.14159265f;
-    struct Case { float t; bool flat; };
+    struct Case {
+        float t;
+        bool flat;
+    };
     for (Case c : {Case{0.0f, true}, Case{40.0f * pi, true}, Case{80.0f * pi, true}, Case{20.0f * pi, false}}) {
         SCOPED_TRACE(c.t);
         set_demo_state(7, c.t, 10.0f);
@@ -211,14 +235,19 @@ TEST_F(Scenes, ChaosFieldFlatWhereTheSwellCrossesZero)
             highest = std::max(highest, std::fabs(call.args[1]));
         }
         EXPECT_EQ(prisms, 1600);
-        if (c.flat) EXPECT_LT(highest, 1e-3);
-        else EXPECT_GT(highest, 50.0);
+        if (c.flat)
+            EXPECT_LT(highest, 1e-3);
+        else
+            EXPECT_GT(highest, 50.0);
     }
 }
 
 TEST_F(Scenes, TunnelCardFadesInOverTwentyUnits)
 {
-    struct Case { float t; float alpha; };
+    struct Case {
+        float t;
+        float alpha;
+    };
     for (Case c : {Case{0.0f, 0.0f}, Case{10.0f, 0.5f}, Case{20.0f, 1.0f}, Case{300.0f, 1.0f}}) {
         SCOPED_TRACE(c.t);
         set_demo_state(8, c.t);
@@ -259,9 +288,12 @@ TEST_F(Scenes, GlobeOpaqueUnderItsTranslucentBand)
 
 TEST_F(Scenes, FinaleFlashFadesAndTheMatrixStackBalances)
 {
-    struct Case { float t; float flash; };
-    for (Case c : {Case{0.0f, 1.0f}, Case{1.0f, 205.0f / 255}, Case{5.0f, 5.0f / 255}, Case{5.1f, 0.0f},
-                   Case{60.0f, 0.0f}}) {
+    struct Case {
+        float t;
+        float flash;
+    };
+    for (Case c :
+         {Case{0.0f, 1.0f}, Case{1.0f, 205.0f / 255}, Case{5.0f, 5.0f / 255}, Case{5.1f, 0.0f}, Case{60.0f, 0.0f}}) {
         SCOPED_TRACE(c.t);
         set_demo_state(10, c.t);
         const std::vector<FeedbackPrimitive> prims = scene_feedback();

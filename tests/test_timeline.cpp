@@ -28,7 +28,7 @@ struct Snapshot {
 
 Snapshot snapshot()
 {
-    return {relaxed(demo_state.scene_id), relaxed(demo_state.fade_mode), relaxed(demo_state.scene_time),
+    return {relaxed(demo_state.scene_id),  relaxed(demo_state.fade_mode),  relaxed(demo_state.scene_time),
             relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
 }
 
@@ -39,7 +39,7 @@ void tick_at(uint32_t order, uint32_t row)
 }
 
 class Timeline : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         reset_demo_state();
@@ -61,8 +61,8 @@ float advanced(int n, double step)
 
 struct EventCase {
     uint32_t order, row;
-    int32_t scene;     // expected scene_id after the tick
-    int32_t fade_mode; // expected fade_mode after the tick
+    int32_t scene;      // expected scene_id after the tick
+    int32_t fade_mode;  // expected fade_mode after the tick
     bool scene_reset, spin_reset, greet_reset, fade_reset;
 };
 
@@ -71,22 +71,14 @@ struct EventCase {
 TEST_F(Timeline, EveryEventInPlayOrder)
 {
     const EventCase cases[] = {
-        {1, 42, 1, 2, false, false, false, true},
-        {2, 0, 2, 1, true, false, true, true},
-        {3, 42, 2, 2, false, false, false, true},
-        {4, 0, 3, 1, true, false, true, true},
-        {5, 42, 3, 2, false, false, false, true},
-        {6, 0, 4, 1, false, false, false, true},
-        {7, 42, 4, 2, false, false, false, true},
-        {8, 0, 7, 1, false, false, false, true},
-        {9, 42, 7, 2, false, false, false, true},
-        {10, 0, 6, 1, true, true, true, true},
-        {11, 42, 6, 2, false, false, false, true},
-        {12, 0, 5, 1, true, false, false, true},
-        {13, 42, 5, 2, false, false, false, true},
-        {14, 0, 9, 1, true, false, false, true},
-        {15, 42, 9, 2, false, false, false, true},
-        {16, 0, 8, 1, true, false, false, true},
+        {1, 42, 1, 2, false, false, false, true},  {2, 0, 2, 1, true, false, true, true},
+        {3, 42, 2, 2, false, false, false, true},  {4, 0, 3, 1, true, false, true, true},
+        {5, 42, 3, 2, false, false, false, true},  {6, 0, 4, 1, false, false, false, true},
+        {7, 42, 4, 2, false, false, false, true},  {8, 0, 7, 1, false, false, false, true},
+        {9, 42, 7, 2, false, false, false, true},  {10, 0, 6, 1, true, true, true, true},
+        {11, 42, 6, 2, false, false, false, true}, {12, 0, 5, 1, true, false, false, true},
+        {13, 42, 5, 2, false, false, false, true}, {14, 0, 9, 1, true, false, false, true},
+        {15, 42, 9, 2, false, false, false, true}, {16, 0, 8, 1, true, false, false, true},
         {17, 0, 10, 1, true, true, true, false},
     };
     for (const EventCase& c : cases) {
@@ -150,10 +142,10 @@ TEST_F(Timeline, VeilAfterTheCutToTheFinaleKeepsFadingOut)
 
 TEST_F(Timeline, PositionsWithoutEventsOnlyAdvanceTheClocks)
 {
-    const uint32_t positions[] = {music_position(0, 0), music_position(0, 42), music_position(1, 41),
-                                  music_position(1, 43), music_position(2, 1), music_position(16, 42),
+    const uint32_t positions[] = {music_position(0, 0),   music_position(0, 42),  music_position(1, 41),
+                                  music_position(1, 43),  music_position(2, 1),   music_position(16, 42),
                                   music_position(17, 42), music_position(18, 37), music_position(18, 39),
-                                  music_position(19, 0), music_position(19, 38), music_position(0xFFFF, 0xFFFF)};
+                                  music_position(19, 0),  music_position(19, 38), music_position(0xFFFF, 0xFFFF)};
     int n = 0;
     for (uint32_t position : positions) {
         fake_position = position;
@@ -216,8 +208,8 @@ TEST_F(Timeline, ReplayOfTheTimingModuleCutsInOrderAndEndsAtItsPosition)
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file) << path;
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    replay_module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
-                                                       nullptr, nullptr, nullptr, nullptr);
+    replay_module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr, nullptr);
     ASSERT_NE(replay_module, nullptr);
     position_source = replay_source;
 

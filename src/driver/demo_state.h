@@ -11,23 +11,24 @@
 #include <cstdint>
 
 struct DemoState {
-    std::atomic<int32_t> scene_id{1};      // scene display draws, 1 to 10
-    std::atomic<float> scene_time{0.0f};   // main clock, +0.1 per tick
-    std::atomic<float> spin_time{0.0f};    // second clock, +0.2 per tick
-    std::atomic<float> greet_time{0.0f};   // greeting clock, +0.1 per tick
-    std::atomic<float> fade_time{0.0f};    // veil clock, +0.1 per tick
-    std::atomic<int32_t> fade_mode{0};     // 0 no veil, 1 fading out, 2 fading in
+    std::atomic<int32_t> scene_id{1};     // scene display draws, 1 to 10
+    std::atomic<float> scene_time{0.0f};  // main clock, +0.1 per tick
+    std::atomic<float> spin_time{0.0f};   // second clock, +0.2 per tick
+    std::atomic<float> greet_time{0.0f};  // greeting clock, +0.1 per tick
+    std::atomic<float> fade_time{0.0f};   // veil clock, +0.1 per tick
+    std::atomic<int32_t> fade_mode{0};    // 0 no veil, 1 fading out, 2 fading in
 };
 
 extern DemoState demo_state;  // written by tick only
 
 // Relaxed read of one field: what every reader of DemoState uses.
-template <typename T>
-inline T relaxed(const std::atomic<T>& field) { return field.load(std::memory_order_relaxed); }
+template <typename T> inline T relaxed(const std::atomic<T>& field) { return field.load(std::memory_order_relaxed); }
 
 // Relaxed write; only tick, and tests or tools standing in for it, call this.
-template <typename T>
-inline void set_relaxed(std::atomic<T>& field, T value) { field.store(value, std::memory_order_relaxed); }
+template <typename T> inline void set_relaxed(std::atomic<T>& field, T value)
+{
+    field.store(value, std::memory_order_relaxed);
+}
 
 // Puts every field back to its value at start (scene 1, clocks 0, no veil).
 void reset_demo_state();

@@ -12,8 +12,8 @@
 #include "geometry/primitives.h"
 #include "scenes/scenes.h"
 
-int twinkle_index;                      // written by choose_twinkle only
-float twinkle_alpha[twinkle_columns];   // written by draw_twinkle_pair only
+int twinkle_index;                     // written by choose_twinkle only
+float twinkle_alpha[twinkle_columns];  // written by draw_twinkle_pair only
 
 static const GLfloat light_ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
 static const GLfloat light_diffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f};
@@ -145,8 +145,7 @@ void draw_twinkles()
     glLoadIdentity();
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, -11.0f);
-    for (int column = 0; column < twinkle_columns; ++column)
-        draw_twinkle_pair(column);
+    for (int column = 0; column < twinkle_columns; ++column) draw_twinkle_pair(column);
     glPopMatrix();
 }
 

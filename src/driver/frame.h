@@ -10,8 +10,8 @@
 
 constexpr int twinkle_columns = 18;
 
-extern int twinkle_index;                       // chosen anew every frame, 0 to 18
-extern float twinkle_alpha[twinkle_columns];    // written by draw_twinkle_pair only
+extern int twinkle_index;                     // chosen anew every frame, 0 to 18
+extern float twinkle_alpha[twinkle_columns];  // written by draw_twinkle_pair only
 
 void draw_frame();
 

@@ -95,10 +95,7 @@ void keyboard(unsigned char key, int, int)
     if (key == 27 || key == 'Q' || key == 'q') end_process(exit_status);
 }
 
-void idle()
-{
-    glutPostRedisplay();
-}
+void idle() { glutPostRedisplay(); }
 
 void demo_main(int argc, char** argv)
 {

@@ -13,11 +13,13 @@ GLuint tex_greet1, tex_greet2, tex_greet3, tex_greet4, tex_greet5, tex_greet6, t
 GLuint tex_cameo, tex_dmove, tex_chaos, tex_m4, tex_notice, tex_thebeauty;
 GLuint tex_startmove, tex_veryslow, tex_welove, tex_sigil, tex_japan, tex_blob, tex_village;
 
-static GLuint load(const char* path, int alpha_mode, GLint wrap) {
+static GLuint load(const char* path, int alpha_mode, GLint wrap)
+{
     return png_load_texture(path, alpha_mode, wrap, GL_LINEAR, GL_LINEAR);
 }
 
-void load_textures() {
+void load_textures()
+{
     png_set_stencil_colour(0, 0, 0);
     tex_cloud1 = load("imgz/cloud1.png", png_solid, GL_REPEAT);
     tex_title = load("imgz/title.png", png_stencil, GL_REPEAT);

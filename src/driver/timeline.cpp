@@ -87,8 +87,7 @@ void tick()
         return;  // only reached when a tool catches the end
     }
     for (const TimelineEvent& event : timeline_events)
-        if (event.order == music_order && event.row == music_row)
-            apply(event);
+        if (event.order == music_order && event.row == music_row) apply(event);
 
     advance(demo_state.scene_time, 0.1);
     advance(demo_state.spin_time, 0.2);

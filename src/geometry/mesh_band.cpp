@@ -45,8 +45,7 @@ struct Cut {
     int slot;
     int side;
 };
-const Cut band_cuts[band_arcs] = {{0, 0}, {1, 0}, {2, 0}, {3, 0},
-                                  {0, 1}, {1, 1}, {2, 1}, {3, 1}};
+const Cut band_cuts[band_arcs] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}};
 
 // Smoothing groups: outer wall of arc i is group 2i, inner wall 2i + 1;
 // everything else is flat.
@@ -159,7 +158,7 @@ void build_band()
     // then the two at the opposite angle; each faces into the slot.
     for (int slot = 0; slot < 4; ++slot) {
         for (int side = 0; side < 2; ++side) {
-            int after = slot + 4 * side;                    // arc starting at this cut
+            int after = slot + 4 * side;                       // arc starting at this cut
             int before = (after + band_arcs - 1) % band_arcs;  // arc ending at it
             add(outer_top[before][3], inner_bottom[before][3], outer_bottom[before][3], flat_group);
             add(outer_top[before][3], inner_top[before][3], inner_bottom[before][3], flat_group);

@@ -159,8 +159,7 @@ void build_globe()
     smooth_normals(globe_triangles, globe_triangle_count, groups);
     for (int k = 0; k < globe_longitudes; ++k) {
         pole_normal(globe_triangles[k].v[0].normal, k, true);
-        pole_normal(globe_triangles[globe_triangle_count - globe_longitudes + k].v[0].normal, k,
-                    false);
+        pole_normal(globe_triangles[globe_triangle_count - globe_longitudes + k].v[0].normal, k, false);
     }
     project_globe_texture();
 }

@@ -23,10 +23,10 @@
 static const double ring_centre_x = 0.033088;
 static const double lip_a_width = 0.233886;
 static const double groove_width = 1.546961;
-static const double cut_a = ring_centre_x - 1.0;      // -0.966912
-static const double cut_b = cut_a + lip_a_width;      // -0.733026
-static const double cut_c = cut_b + groove_width;     //  0.813935
-static const double cut_d = ring_centre_x + 1.0;      //  1.03309 (lip D 0.219153)
+static const double cut_a = ring_centre_x - 1.0;   // -0.966912
+static const double cut_b = cut_a + lip_a_width;   // -0.733026
+static const double cut_c = cut_b + groove_width;  //  0.813935
+static const double cut_d = ring_centre_x + 1.0;   //  1.03309 (lip D 0.219153)
 
 static const double inner_radius = 7.0;
 static const double outer_radius = 10.0;
@@ -196,8 +196,7 @@ struct Run {
 
 static void issue(Run& run, int n)
 {
-    for (int i = 0; i < n && run.next < run.count; ++i)
-        ring_triangles[ring_count++] = run.triangles[run.next++];
+    for (int i = 0; i < n && run.next < run.count; ++i) ring_triangles[ring_count++] = run.triangles[run.next++];
 }
 
 static void issue_interleaved(Run& first, Run& second)
@@ -228,7 +227,8 @@ void build_ring()
     issue_interleaved(run_b, run_c);
 
     // Texture: box projection, classes sending exact y/z ties to y.
-    BoxProjection box = {{0, 0, 0}, {0, 0, 0},
+    BoxProjection box = {{0, 0, 0},
+                         {0, 0, 0},
                          {
                              {box_nz, box_py},  // +x
                              {box_pz, box_py},  // -x
@@ -237,7 +237,8 @@ void build_ring()
                              {box_py, box_nx},  // +z
                              {box_ny, box_nx},  // -z
                          },
-                         {1, 2, 0}, 1e-5f};
+                         {1, 2, 0},
+                         1e-5f};
     box_from_bounds(box, ring_triangles, ring_count);
     project_texture(box, ring_triangles, ring_count);
 }

@@ -11,26 +11,16 @@ void vec_set(float out[3], float x, float y, float z)
     out[2] = z;
 }
 
-void vec_copy(float out[3], const float a[3])
-{
-    vec_set(out, a[0], a[1], a[2]);
-}
+void vec_copy(float out[3], const float a[3]) { vec_set(out, a[0], a[1], a[2]); }
 
-void vec_sub(float out[3], const float a[3], const float b[3])
-{
-    vec_set(out, a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
+void vec_sub(float out[3], const float a[3], const float b[3]) { vec_set(out, a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
 void vec_cross(float out[3], const float a[3], const float b[3])
 {
-    vec_set(out, a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
-            a[0] * b[1] - a[1] * b[0]);
+    vec_set(out, a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
 }
 
-float vec_dot(const float a[3], const float b[3])
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+float vec_dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void vec_normalise(float v[3])
 {
@@ -40,9 +30,8 @@ void vec_normalise(float v[3])
 
 bool same_position(const float a[3], const float b[3])
 {
-    return std::fabs(a[0] - b[0]) <= position_epsilon &&
-           std::fabs(a[1] - b[1]) <= position_epsilon &&
-           std::fabs(a[2] - b[2]) <= position_epsilon;
+    return std::fabs(a[0] - b[0]) <= position_epsilon && std::fabs(a[1] - b[1]) <= position_epsilon &&
+        std::fabs(a[2] - b[2]) <= position_epsilon;
 }
 
 void face_normal(const MeshTriangle& triangle, float out[3])
@@ -82,8 +71,7 @@ void smooth_normals(MeshTriangle* triangles, int count, const int* group)
         for (MeshVertex& vertex : triangles[i].v) {
             float sum[3] = {0.0f, 0.0f, 0.0f};
             for (int j = 0; j < count; ++j) {
-                if (group[j] != group[i] || !contains_position(triangles[j], vertex.position))
-                    continue;
+                if (group[j] != group[i] || !contains_position(triangles[j], vertex.position)) continue;
                 float face[3];
                 face_normal(triangles[j], face);
                 for (int axis = 0; axis < 3; ++axis) sum[axis] += face[axis];

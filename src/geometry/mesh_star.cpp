@@ -128,8 +128,7 @@ void build_star()
     // outer tip) turned by 0°, -90°, -180° and -270° about the star's centre.
     count = add_prism(make_outline(8, plate_radius, 0.0, 0.0, 0.0), count, groups, 0);
     for (int arm = 0; arm < 4; ++arm)
-        count = add_prism(make_outline(7, arm_radius, arm_centre, 0.0, -90.0 * arm), count, groups,
-                          1 + arm);
+        count = add_prism(make_outline(7, arm_radius, arm_centre, 0.0, -90.0 * arm), count, groups, 1 + arm);
 
     // The walls of each prism form one smoothing group; then every wall
     // corner on the bottom gets its triangle's face normal back, so the first

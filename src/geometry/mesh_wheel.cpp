@@ -23,21 +23,20 @@ static int wheel_count;                           // written by build_wheel only
 // Outline corners in plate coordinates (x, L): the hole contour (0-11), which
 // runs clockwise, then the outer rectangle (12-15), counter-clockwise.
 static const float outline[16][2] = {
-    {-2, 1}, {-3, 1}, {-3, 12}, {3, 12}, {3, 1}, {2, 1},
-    {2, -1}, {3, -1}, {3, -12}, {-3, -12}, {-3, -1}, {-2, -1},
-    {-4, 14}, {-4, -14}, {4, -14}, {4, 14},
+    {-2, 1},  {-3, 1},   {-3, 12}, {3, 12},  {3, 1},   {2, 1},    {2, -1},  {3, -1},
+    {3, -12}, {-3, -12}, {-3, -1}, {-2, -1}, {-4, 14}, {-4, -14}, {4, -14}, {4, 14},
 };
 
 // The frame (rectangle less hole) as 16 triangles, counter-clockwise in
 // (x, L): the two end strips, then the left side (long strip and tab), then
 // its mirror image on the right.
 static const int frame[16][3] = {
-    {12, 2, 3}, {12, 3, 15},                                    // L = 12 to 14
-    {13, 14, 8}, {13, 8, 9},                                    // L = -14 to -12
-    {13, 9, 10}, {13, 10, 1}, {13, 1, 12}, {12, 1, 2},          // x = -4 to -3
-    {10, 11, 0}, {10, 0, 1},                                    // left tab
-    {14, 7, 8}, {14, 4, 7}, {14, 15, 4}, {15, 3, 4},            // x = 3 to 4
-    {7, 5, 6}, {7, 4, 5},                                       // right tab
+    {12, 2, 3},  {12, 3, 15},                           // L = 12 to 14
+    {13, 14, 8}, {13, 8, 9},                            // L = -14 to -12
+    {13, 9, 10}, {13, 10, 1}, {13, 1, 12}, {12, 1, 2},  // x = -4 to -3
+    {10, 11, 0}, {10, 0, 1},                            // left tab
+    {14, 7, 8},  {14, 4, 7},  {14, 15, 4}, {15, 3, 4},  // x = 3 to 4
+    {7, 5, 6},   {7, 4, 5},                             // right tab
 };
 
 // Corner c of plate p on side s (0 the first side, 1 the second).
@@ -77,8 +76,7 @@ static void issue_plate(int plate)
             plate_corner(a, plate, side, t[0]);
             plate_corner(b, plate, side, t[1]);
             plate_corner(c, plate, side, t[2]);
-            wheel_triangles[wheel_count++] =
-                side == 0 ? flat_triangle(a, c, b) : flat_triangle(a, b, c);
+            wheel_triangles[wheel_count++] = side == 0 ? flat_triangle(a, c, b) : flat_triangle(a, b, c);
         }
 }
 
@@ -88,7 +86,8 @@ void build_wheel()
     issue_plate(0);
     issue_plate(1);
 
-    BoxProjection box = {{0, 0, 0}, {0, 0, 0},
+    BoxProjection box = {{0, 0, 0},
+                         {0, 0, 0},
                          {
                              {box_pz, box_ny},  // +x
                              {box_nz, box_ny},  // -x
@@ -97,7 +96,8 @@ void build_wheel()
                              {box_nx, box_ny},  // +z
                              {box_px, box_ny},  // -z
                          },
-                         {0, 1, 2}, 0.0f};
+                         {0, 1, 2},
+                         0.0f};
     box_from_bounds(box, wheel_triangles, wheel_count);
     project_texture(box, wheel_triangles, wheel_count);
 }

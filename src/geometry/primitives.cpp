@@ -16,7 +16,8 @@ static float box_half_x;
 static float box_half_y;
 static float box_half_z;
 
-void draw_quad(float height, float width, signed char texture) {
+void draw_quad(float height, float width, signed char texture)
+{
     float w = width * 0.5f;
     float h = height * 0.5f;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(static_cast<int>(texture)));
@@ -33,12 +34,10 @@ void draw_quad(float height, float width, signed char texture) {
 }
 
 // A texture name passed as a float, truncated toward zero.
-static GLuint texture_name(float value) {
-    return static_cast<GLuint>(static_cast<GLint>(value));
-}
+static GLuint texture_name(float value) { return static_cast<GLuint>(static_cast<GLint>(value)); }
 
-void draw_box(float height, float width, float depth, float texture, float tex_hi,
-              float alt_texture, float tex_lo) {
+void draw_box(float height, float width, float depth, float texture, float tex_hi, float alt_texture, float tex_lo)
+{
     box_half_x = width * 0.5f;
     box_half_y = height * 0.5f;
     box_half_z = depth * 0.5f;
@@ -137,10 +136,9 @@ void draw_box(float height, float width, float depth, float texture, float tex_h
 // +y): corner k lies at angle k * 60 degrees on a circle of radius sqrt(29)
 // about the axis, x = r cos a, z = -r sin a, worked out in single precision
 // and offset by (+0.0001, -0.0001); the same x and z at the bottom and the top.
-static const float prism_x[6] = {5.38526487f, 2.69268203f, -2.69248271f,
-                                 -5.3850646f, -2.69248199f, 2.69268179f};
+static const float prism_x[6] = {5.38526487f, 2.69268203f, -2.69248271f, -5.3850646f, -2.69248199f, 2.69268179f};
 static const float prism_z[6] = {-9.99999975e-05f, -4.66378975f, -4.66378975f,
-                                 -9.95292139e-05f, 4.66358948f, 4.66358948f};
+                                 -9.95292139e-05f, 4.66358948f,  4.66358948f};
 static const float prism_centre_x = 0.0001f;
 static const float prism_centre_z = -0.0001f;
 static const float prism_bottom = 0.0001f;
@@ -160,17 +158,20 @@ static const float bottom_normal_z[6] = {-r1, -r25, -r16, r1, r25, r16};
 static const float top_normal_x[6] = {r27, r12, -r3, -r27, -r12, r3};
 static const float top_normal_z[6] = {r1, -r16, -r25, -r1, r16, r25};
 
-static void bottom_side_vertex(int k) {
+static void bottom_side_vertex(int k)
+{
     glNormal3f(bottom_normal_x[k], 0.0f, bottom_normal_z[k]);
     glVertex3f(prism_x[k], prism_bottom, prism_z[k]);
 }
 
-static void top_side_vertex(int k) {
+static void top_side_vertex(int k)
+{
     glNormal3f(top_normal_x[k], 0.0f, top_normal_z[k]);
     glVertex3f(prism_x[k], prism_top, prism_z[k]);
 }
 
-void draw_prism() {
+void draw_prism()
+{
     for (int k = 0; k < 6; ++k) {
         int next = (k + 1) % 6;
         glBegin(GL_POLYGON);

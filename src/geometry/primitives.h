@@ -14,8 +14,7 @@ void draw_quad(float height, float width, signed char texture);
 
 // A box centred on the origin (with depth 0, a two-sided card); texture names
 // as floats, truncated toward zero; alt_texture used only when not 0.
-void draw_box(float height, float width, float depth, float texture, float tex_hi,
-              float alt_texture, float tex_lo);
+void draw_box(float height, float width, float depth, float texture, float tex_hi, float alt_texture, float tex_lo);
 
 // The fixed hexagonal prism: 24 triangles, smooth sides, flat caps.
 void draw_prism();

@@ -70,8 +70,8 @@ std::atomic<uint64_t> call_frames{0};
 
 int64_t now_ns()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 uint32_t position_of(openmpt_module* module)
@@ -159,14 +159,12 @@ void decode(float* out, int frames, uint64_t& rendered)
         const int count = frames - done < piece_frames ? frames - done : piece_frames;
         size_t got = 0;
         if (playing_module)
-            got = openmpt_module_read_interleaved_float_stereo(playing_module, output_rate, count,
-                                                               out + 2 * done);
+            got = openmpt_module_read_interleaved_float_stereo(playing_module, output_rate, count, out + 2 * done);
         for (int i = 2 * int(got); i < 2 * count; ++i) out[2 * done + i] = 0.0f;
         rendered += uint64_t(count);
         if (got > 0) {
             const uint32_t position = position_of(playing_module);
-            if (position != last_mark_position.load(std::memory_order_relaxed))
-                put_mark(rendered, position);
+            if (position != last_mark_position.load(std::memory_order_relaxed)) put_mark(rendered, position);
         }
         done += count;
     }
@@ -185,11 +183,11 @@ void keep_real_time(uint64_t& rendered)
     static bool started;
     const steady_clock::time_point now = steady_clock::now();
     if (!started) first_call = now, first_frame = rendered, started = true;
-    const uint64_t due = first_frame + uint64_t(duration_cast<nanoseconds>(now - first_call).count()) *
-                                           uint64_t(output_rate) / 1000000000u;
+    const uint64_t due = first_frame +
+        uint64_t(duration_cast<nanoseconds>(now - first_call).count()) * uint64_t(output_rate) / 1000000000u;
     if (rendered > due) {
-        std::this_thread::sleep_until(
-            first_call + nanoseconds((rendered - first_frame) * 1000000000u / uint64_t(output_rate)));
+        std::this_thread::sleep_until(first_call +
+                                      nanoseconds((rendered - first_frame) * 1000000000u / uint64_t(output_rate)));
     } else if (due - rendered > uint64_t(buffer_frames.load(std::memory_order_relaxed))) {
         static float scratch[2 * piece_frames];
         for (uint64_t behind = due - rendered; behind > 0;) {

@@ -19,7 +19,10 @@ struct Reader {
 
     unsigned u8(size_t at)
     {
-        if (at >= size) { past_end = true; return 0; }
+        if (at >= size) {
+            past_end = true;
+            return 0;
+        }
         return data[at];
     }
     unsigned u16(size_t at) { return u8(at) | u8(at + 1) << 8; }
@@ -80,7 +83,6 @@ bool audio_file_cut_short(const unsigned char* data, size_t size)
     if (file.u16(0x2E) & 1) file.need(file.u32(0x38), file.u16(0x36));  // song message
     for (size_t i = 0; i < instruments; ++i) file.need(file.u32(table + 4 * i), 4);
     for (size_t i = 0; i < samples; ++i) check_sample(file, file.u32(table + 4 * (instruments + i)));
-    for (size_t i = 0; i < patterns; ++i)
-        check_pattern(file, file.u32(table + 4 * (instruments + samples + i)));
+    for (size_t i = 0; i < patterns; ++i) check_pattern(file, file.u32(table + 4 * (instruments + samples + i)));
     return file.past_end;
 }

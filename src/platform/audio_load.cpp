@@ -31,8 +31,7 @@ bool read_whole_file(const char* path, std::vector<char>& data)
     if (!file) return false;
     char block[65536];
     size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        data.insert(data.end(), block, block + got);
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) data.insert(data.end(), block, block + got);
     const bool ok = !std::ferror(file);
     std::fclose(file);
     return ok && !data.empty();
@@ -47,8 +46,7 @@ uint32_t audio_load_music(const char* path)
     std::vector<char> data;
     if (!path || !read_whole_file(path, data)) return 0;
     // libopenmpt would load what it can of a file cut short, silently.
-    if (audio_file_cut_short(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
-        return 0;
+    if (audio_file_cut_short(reinterpret_cast<const unsigned char*>(data.data()), data.size())) return 0;
 
     // No scan of sub-songs at load: the demo plays from the start and never seeks
     // elsewhere, and the scan would cost start-up time.
@@ -56,8 +54,7 @@ uint32_t audio_load_music(const char* path)
         {"play.at_end", "stop"}, {"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     int error = 0;
     openmpt_module* module = openmpt_module_create_from_memory2(
-        data.data(), data.size(), drop_log, nullptr, openmpt_error_func_ignore, nullptr,
-        &error, nullptr, ctls);
+        data.data(), data.size(), drop_log, nullptr, openmpt_error_func_ignore, nullptr, &error, nullptr, ctls);
     if (!module) return 0;
     if (openmpt_module_get_num_orders(module) <= 0) {
         openmpt_module_destroy(module);

@@ -36,35 +36,30 @@ static GLuint fbo_depth = 0;
 static PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
 static PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
 
-static bool choose_config(const EGLint* attributes, EGLConfig* config) {
+static bool choose_config(const EGLint* attributes, EGLConfig* config)
+{
     EGLint count = 0;
     return eglChooseConfig(egl_display, attributes, config, 1, &count) && count > 0;
 }
 
 // Builds an RGBA8 + depth 24 framebuffer object and binds it for drawing and
 // reading; false when the driver lacks framebuffer objects.
-static bool make_framebuffer(int width, int height) {
-    auto gen_framebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(
-        eglGetProcAddress("glGenFramebuffers"));
-    auto bind_framebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(
-        eglGetProcAddress("glBindFramebuffer"));
-    auto gen_renderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(
-        eglGetProcAddress("glGenRenderbuffers"));
-    auto bind_renderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(
-        eglGetProcAddress("glBindRenderbuffer"));
-    auto renderbuffer_storage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(
-        eglGetProcAddress("glRenderbufferStorage"));
-    auto framebuffer_renderbuffer = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(
-        eglGetProcAddress("glFramebufferRenderbuffer"));
-    auto check_status = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(
-        eglGetProcAddress("glCheckFramebufferStatus"));
-    delete_framebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(
-        eglGetProcAddress("glDeleteFramebuffers"));
-    delete_renderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(
-        eglGetProcAddress("glDeleteRenderbuffers"));
-    if (!gen_framebuffers || !bind_framebuffer || !gen_renderbuffers || !bind_renderbuffer ||
-        !renderbuffer_storage || !framebuffer_renderbuffer || !check_status ||
-        !delete_framebuffers || !delete_renderbuffers) {
+static bool make_framebuffer(int width, int height)
+{
+    auto gen_framebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(eglGetProcAddress("glGenFramebuffers"));
+    auto bind_framebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
+    auto gen_renderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(eglGetProcAddress("glGenRenderbuffers"));
+    auto bind_renderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(eglGetProcAddress("glBindRenderbuffer"));
+    auto renderbuffer_storage =
+        reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(eglGetProcAddress("glRenderbufferStorage"));
+    auto framebuffer_renderbuffer =
+        reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(eglGetProcAddress("glFramebufferRenderbuffer"));
+    auto check_status =
+        reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(eglGetProcAddress("glCheckFramebufferStatus"));
+    delete_framebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(eglGetProcAddress("glDeleteFramebuffers"));
+    delete_renderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(eglGetProcAddress("glDeleteRenderbuffers"));
+    if (!gen_framebuffers || !bind_framebuffer || !gen_renderbuffers || !bind_renderbuffer || !renderbuffer_storage ||
+        !framebuffer_renderbuffer || !check_status || !delete_framebuffers || !delete_renderbuffers) {
         return false;
     }
     gen_renderbuffers(1, &fbo_colour);
@@ -82,28 +77,48 @@ static bool make_framebuffer(int width, int height) {
     return check_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-bool offscreen_open(int width, int height) {
+bool offscreen_open(int width, int height)
+{
     offscreen_close();
     if (width <= 0 || height <= 0) return false;
 
-    auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto get_platform_display =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!get_platform_display) return false;
-    egl_display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA,
-                                       reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
+    egl_display =
+        get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
     if (egl_display == EGL_NO_DISPLAY) return false;
     if (!eglInitialize(egl_display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) {
         offscreen_close();
         return false;
     }
 
-    const EGLint pbuffer_attributes[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 24, EGL_NONE};
-    const EGLint bare_attributes[] = {
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+    const EGLint pbuffer_attributes[] = {EGL_SURFACE_TYPE,
+                                         EGL_PBUFFER_BIT,
+                                         EGL_RENDERABLE_TYPE,
+                                         EGL_OPENGL_BIT,
+                                         EGL_RED_SIZE,
+                                         8,
+                                         EGL_GREEN_SIZE,
+                                         8,
+                                         EGL_BLUE_SIZE,
+                                         8,
+                                         EGL_ALPHA_SIZE,
+                                         8,
+                                         EGL_DEPTH_SIZE,
+                                         24,
+                                         EGL_NONE};
+    const EGLint bare_attributes[] = {EGL_RENDERABLE_TYPE,
+                                      EGL_OPENGL_BIT,
+                                      EGL_RED_SIZE,
+                                      8,
+                                      EGL_GREEN_SIZE,
+                                      8,
+                                      EGL_BLUE_SIZE,
+                                      8,
+                                      EGL_ALPHA_SIZE,
+                                      8,
+                                      EGL_NONE};
     EGLConfig config = nullptr;
     bool pbuffer = choose_config(pbuffer_attributes, &config);
     if (!pbuffer && !choose_config(bare_attributes, &config)) {
@@ -138,7 +153,8 @@ bool offscreen_open(int width, int height) {
     return true;
 }
 
-void offscreen_close() {
+void offscreen_close()
+{
     if (egl_display == EGL_NO_DISPLAY) return;
     if (fbo_name != 0 && egl_context != EGL_NO_CONTEXT) {
         delete_framebuffers(1, &fbo_name);
@@ -156,20 +172,21 @@ void offscreen_close() {
     surface_width = surface_height = 0;
 }
 
-std::vector<uint8_t> offscreen_render(void (*draw)()) {
+std::vector<uint8_t> offscreen_render(void (*draw)())
+{
     draw();
     glFinish();
     return offscreen_read_pixels();
 }
 
-std::vector<uint8_t> offscreen_read_pixels() {
+std::vector<uint8_t> offscreen_read_pixels()
+{
     const size_t row = static_cast<size_t>(surface_width) * 4;
     std::vector<uint8_t> bottom_up(row * static_cast<size_t>(surface_height));
     std::vector<uint8_t> top_down(bottom_up.size());
     if (bottom_up.empty()) return top_down;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, surface_width, surface_height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bottom_up.data());
+    glReadPixels(0, 0, surface_width, surface_height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
     for (int y = 0; y < surface_height; ++y) {
         const uint8_t* from = bottom_up.data() + row * static_cast<size_t>(surface_height - 1 - y);
         std::copy(from, from + row, top_down.data() + row * static_cast<size_t>(y));
@@ -178,7 +195,8 @@ std::vector<uint8_t> offscreen_read_pixels() {
 }
 
 // Reads one GL_3D_COLOR vertex (x, y, z, r, g, b, a) at buffer[*at].
-static FeedbackVertex take_vertex(const std::vector<GLfloat>& buffer, size_t* at) {
+static FeedbackVertex take_vertex(const std::vector<GLfloat>& buffer, size_t* at)
+{
     FeedbackVertex v{};
     if (*at + 7 > buffer.size()) {
         *at = buffer.size();
@@ -191,8 +209,8 @@ static FeedbackVertex take_vertex(const std::vector<GLfloat>& buffer, size_t* at
 }
 
 // Turns the first `used` values of a feedback buffer into primitives.
-static std::vector<FeedbackPrimitive> parse_feedback(const std::vector<GLfloat>& buffer,
-                                                      size_t used) {
+static std::vector<FeedbackPrimitive> parse_feedback(const std::vector<GLfloat>& buffer, size_t used)
+{
     std::vector<FeedbackPrimitive> primitives;
     std::vector<GLfloat> values(buffer.begin(), buffer.begin() + static_cast<long>(used));
     size_t at = 0;
@@ -206,20 +224,15 @@ static std::vector<FeedbackPrimitive> parse_feedback(const std::vector<GLfloat>&
             vertex_count = static_cast<size_t>(values[at++]);
             break;
         case GL_LINE_TOKEN:
-        case GL_LINE_RESET_TOKEN:
-            vertex_count = 2;
-            break;
+        case GL_LINE_RESET_TOKEN: vertex_count = 2; break;
         case GL_POINT_TOKEN:
         case GL_BITMAP_TOKEN:
         case GL_DRAW_PIXEL_TOKEN:
-        case GL_COPY_PIXEL_TOKEN:
-            vertex_count = 1;
-            break;
+        case GL_COPY_PIXEL_TOKEN: vertex_count = 1; break;
         case GL_PASS_THROUGH_TOKEN:
             if (at < used) p.value = values[at++];
             break;
-        default:
-            return primitives;  // not a token: the buffer cannot be read further
+        default: return primitives;  // not a token: the buffer cannot be read further
         }
         for (size_t i = 0; i < vertex_count && at < used; ++i) {
             p.vertices.push_back(take_vertex(values, &at));
@@ -229,7 +242,8 @@ static std::vector<FeedbackPrimitive> parse_feedback(const std::vector<GLfloat>&
     return primitives;
 }
 
-std::vector<FeedbackPrimitive> offscreen_feedback(void (*draw)()) {
+std::vector<FeedbackPrimitive> offscreen_feedback(void (*draw)())
+{
     // Grows fourfold while the buffer overflows, up to 256 MiB of floats.
     const size_t largest = size_t{1} << 26;
     for (size_t size = 1 << 14; size <= largest; size *= 4) {
@@ -245,7 +259,8 @@ std::vector<FeedbackPrimitive> offscreen_feedback(void (*draw)()) {
 
 // libpng's writer with every libpng object held in plain pointers, so that a
 // longjmp out of libpng skips no destructor. Returns false on any error.
-static bool write_png_rows(FILE* file, int width, int height, png_bytep* rows) {
+static bool write_png_rows(FILE* file, int width, int height, png_bytep* rows)
+{
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -259,8 +274,7 @@ static bool write_png_rows(FILE* file, int width, int height, png_bytep* rows) {
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -268,7 +282,8 @@ static bool write_png_rows(FILE* file, int width, int height, png_bytep* rows) {
     return true;
 }
 
-bool write_png_rgba(const char* path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool write_png_rgba(const char* path, int width, int height, const std::vector<uint8_t>& rgba)
+{
     if (width <= 0 || height <= 0) return false;
     const size_t row = static_cast<size_t>(width) * 4;
     if (rgba.size() != row * static_cast<size_t>(height)) return false;

@@ -25,7 +25,8 @@ static unsigned char stencil_red = 0;
 static unsigned char stencil_green = 0;
 static unsigned char stencil_blue = 0;
 
-void png_set_stencil_colour(unsigned char red, unsigned char green, unsigned char blue) {
+void png_set_stencil_colour(unsigned char red, unsigned char green, unsigned char blue)
+{
     stencil_red = red;
     stencil_green = green;
     stencil_blue = blue;
@@ -40,18 +41,17 @@ struct PngJob {
     png_bytep samples;  // malloc'ed, height rows of width * channels bytes
     png_bytepp rows;    // malloc'ed row pointers into samples
     png_uint_32 width, height;
-    int channels;       // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA, 8 bits each
+    int channels;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA, 8 bits each
     bool has_gamma;
     double file_gamma;
 };
 
-[[noreturn]] static void silent_error(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+[[noreturn]] static void silent_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 static void silent_warning(png_structp, png_const_charp) {}
 
-static png_uint_32 next_power_of_two(png_uint_32 side) {
+static png_uint_32 next_power_of_two(png_uint_32 side)
+{
     png_uint_32 power = 1;
     while (power < side) power *= 2;
     return power;
@@ -60,9 +60,9 @@ static png_uint_32 next_power_of_two(png_uint_32 side) {
 // Reads the whole file into job->samples; false (with nothing allocated) on
 // any error. Palette and low-depth grey are expanded to 8 bits, 16-bit samples
 // keep their high byte; alpha, if any, is still there.
-static bool decode_png(PngJob* job) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silent_error,
-                                             silent_warning);
+static bool decode_png(PngJob* job)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, silent_error, silent_warning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
@@ -125,8 +125,9 @@ static bool decode_png(PngJob* job) {
 // Bilinear scaling of an RGB image to new_width x new_height: texel centres
 // are mapped onto the source (x' + 0.5) * width / new_width - 0.5, clamped to
 // the edge, and each channel rounded to nearest. Same-sized axes are copied.
-static std::vector<unsigned char> scale_rgb(const std::vector<unsigned char>& rgb, int width,
-                                            int height, int new_width, int new_height) {
+static std::vector<unsigned char> scale_rgb(const std::vector<unsigned char>& rgb, int width, int height, int new_width,
+                                            int new_height)
+{
     std::vector<unsigned char> out(static_cast<size_t>(new_width) * new_height * 3);
     for (int y = 0; y < new_height; ++y) {
         double sy = (y + 0.5) * height / new_height - 0.5;
@@ -158,7 +159,8 @@ static std::vector<unsigned char> scale_rgb(const std::vector<unsigned char>& rg
 }
 
 // VIEWING_GAMMA as a positive finite number, or 0 when unset or not one.
-static double viewing_gamma() {
+static double viewing_gamma()
+{
     const char* text = std::getenv("VIEWING_GAMMA");
     if (!text || !*text) return 0;
     char* end = nullptr;
@@ -167,8 +169,8 @@ static double viewing_gamma() {
     return value;
 }
 
-GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_filter,
-                        GLint mag_filter) {
+GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_filter, GLint mag_filter)
+{
     if (alpha_mode != png_solid && alpha_mode != png_stencil && alpha_mode != png_blend3) return 0;
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
@@ -187,7 +189,7 @@ GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_
     job.max_side = static_cast<png_uint_32>(max_size);
     unsigned char signature[8] = {};
     bool is_png = std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0 &&
-                  std::fseek(file, 0, SEEK_SET) == 0;
+        std::fseek(file, 0, SEEK_SET) == 0;
     bool decoded = is_png && decode_png(&job);
     std::fclose(file);
     if (!decoded) return 0;
@@ -246,8 +248,8 @@ GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
     GLenum format = components == 3 ? GL_RGB : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), tex_width, tex_height, 0, format,
-                 GL_UNSIGNED_BYTE, image.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), tex_width, tex_height, 0, format, GL_UNSIGNED_BYTE,
+                 image.data());
     GLint uploaded_width = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &uploaded_width);
     if (uploaded_width != tex_width) {

@@ -31,5 +31,4 @@ void png_set_stencil_colour(unsigned char red, unsigned char green, unsigned cha
 // GL_TEXTURE_WRAP_T to wrap and the two filters, uploads the image as level 0
 // (no mipmaps) and returns the name, still bound; 0 on any failure, with the
 // binding left as it was.
-GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_filter,
-                        GLint mag_filter);
+GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_filter, GLint mag_filter);

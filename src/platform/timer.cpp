@@ -30,7 +30,4 @@ void start_periodic(void (*callback)(), int period_ms)
     }
 }
 
-void start_timer()
-{
-    start_periodic(tick, 20);
-}
+void start_timer() { start_periodic(tick, 20); }

@@ -42,8 +42,7 @@ void scene_chaos()
     glRotatef(10.0f * std::sin(t * 0.06666667f), 1.0f, 0.0f, 0.0f);
     glRotatef(s * 0.5f, 0.0f, 1.0f, 0.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 0.2f);
-    for (int index = 0; index < grid_size; ++index)
-        draw_chaos_prism(index);
+    for (int index = 0; index < grid_size; ++index) draw_chaos_prism(index);
     glPopMatrix();
 
     glPushMatrix();

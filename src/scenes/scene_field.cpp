@@ -54,8 +54,7 @@ void scene_field(int with_captions)
     glRotatef(30.0f + 20.0f * std::sin(0.05f * s), 1.0f, 0.0f, 0.0f);  // rocking view
     glRotatef(0.5f * s, 0.0f, 1.0f, 0.0f);
     glColor4ub(255, 255, 255, 50);
-    for (int index = 0; index < grid_size; ++index)
-        draw_field_prism(index);
+    for (int index = 0; index < grid_size; ++index) draw_field_prism(index);
     glPopMatrix();
 
     if (with_captions == 1) {

@@ -33,10 +33,7 @@ static void draw_outer_group(float t, float x)
     glPopMatrix();
 }
 
-int greet_index(float greet_time)
-{
-    return static_cast<int>(greet_time * 0.125f);
-}
+int greet_index(float greet_time) { return static_cast<int>(greet_time * 0.125f); }
 
 struct GreetCard {
     float x, height;
@@ -45,9 +42,8 @@ struct GreetCard {
 
 // Cards 1 to 7: where each stands and how tall it is.
 static const GreetCard greet_cards[7] = {
-    {-25.5f, 3.2f, &tex_greet1}, {25.5f, 3.2f, &tex_greet2}, {0.0f, 3.2f, &tex_greet3},
-    {-25.0f, 3.2f, &tex_greet4}, {0.0f, 3.2f, &tex_greet5}, {-25.5f, 3.1f, &tex_greet6},
-    {0.0f, 3.2f, &tex_greet7},
+    {-25.5f, 3.2f, &tex_greet1}, {25.5f, 3.2f, &tex_greet2},  {0.0f, 3.2f, &tex_greet3}, {-25.0f, 3.2f, &tex_greet4},
+    {0.0f, 3.2f, &tex_greet5},   {-25.5f, 3.1f, &tex_greet6}, {0.0f, 3.2f, &tex_greet7},
 };
 
 void scene_greetings()

@@ -16,16 +16,16 @@ extern GridPoint grid_points[grid_size];  // written once by build_grid, read-on
 
 void build_grid();
 
-void scene_title();                    // scene 1
-void scene_field(int with_captions);   // scene 2 (with captions), scene 4 (without)
+void scene_title();                   // scene 1
+void scene_field(int with_captions);  // scene 2 (with captions), scene 4 (without)
 void draw_field_prism(int index);
-void scene_frames();                   // scene 3
-void scene_wheels();                   // scene 4, over scene_field(0)
-void scene_rows();                     // scene 5
-void scene_greetings();                // scene 6
+void scene_frames();     // scene 3
+void scene_wheels();     // scene 4, over scene_field(0)
+void scene_rows();       // scene 5
+void scene_greetings();  // scene 6
 int greet_index(float greet_time);
-void scene_chaos();                    // scene 7
+void scene_chaos();  // scene 7
 void draw_chaos_prism(int index);
-void scene_tunnel();                   // scene 8
-void scene_globe();                    // scene 9
-void scene_finale();                   // scene 10
+void scene_tunnel();  // scene 8
+void scene_globe();   // scene 9
+void scene_finale();  // scene 10

@@ -29,11 +29,11 @@ it_module small_module()
     module.name = "seed one";
     module.samples.push_back(wave("sine", 64, 4, true));
     it_pattern pattern = make_pattern(32, 2);
-    cell_at(pattern, 0, 0) = {60, 1, 64, 1, 3};      // A03: speed 3
-    cell_at(pattern, 4, 1) = {67, 1, 32, 4, 0x0F};   // D0F: volume slide
+    cell_at(pattern, 0, 0) = {60, 1, 64, 1, 3};     // A03: speed 3
+    cell_at(pattern, 4, 1) = {67, 1, 32, 4, 0x0F};  // D0F: volume slide
     cell_at(pattern, 8, 0) = {it_note_off, 0, -1, 0, 0};
-    cell_at(pattern, 12, 1) = {64, 1, 160, 0, 0};    // pan in the volume column
-    cell_at(pattern, 31, 0) = {-1, 0, -1, 3, 0};     // C00: pattern break
+    cell_at(pattern, 12, 1) = {64, 1, 160, 0, 0};  // pan in the volume column
+    cell_at(pattern, 31, 0) = {-1, 0, -1, 3, 0};   // C00: pattern break
     module.patterns.push_back(pattern);
     module.orders = {0};
     return module;

@@ -12,14 +12,14 @@
 #include <vector>
 
 struct GlCall {
-    std::string name;   // "glBegin", "glBindTexture", "glColor4f", ...
-    double args[4];     // the numeric arguments, in order (unused ones 0)
+    std::string name;  // "glBegin", "glBindTexture", "glColor4f", ...
+    double args[4];    // the numeric arguments, in order (unused ones 0)
 };
 
-extern bool gl_trace_on;               // set by tests
-extern std::vector<GlCall> gl_calls;   // appended by the recorders while gl_trace_on
+extern bool gl_trace_on;              // set by tests
+extern std::vector<GlCall> gl_calls;  // appended by the recorders while gl_trace_on
 
-void gl_trace_start();   // clears the record and starts recording
+void gl_trace_start();  // clears the record and starts recording
 void gl_trace_stop();
 
 // How many recorded calls have this name (and, when given, this first argument).

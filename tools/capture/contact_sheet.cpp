@@ -8,8 +8,7 @@ namespace {
 
 // Shrinks one still into its cell: every cell pixel is the mean of the
 // block of still pixels it covers.
-void put_cell(std::vector<uint8_t>& sheet, const std::vector<uint8_t>& still, int width, int height,
-              int left, int top)
+void put_cell(std::vector<uint8_t>& sheet, const std::vector<uint8_t>& still, int width, int height, int left, int top)
 {
     if (still.size() != size_t(width) * size_t(height) * 4) return;
     for (int y = 0; y < sheet_cell_height; ++y) {

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 
 extern char** environ;
 
@@ -43,18 +43,15 @@ bool ffmpeg_found()
     return false;
 }
 
-bool ffmpeg_start(int width, int height, const std::string& wav_path, const std::string& mp4_path,
-                  std::string& error)
+bool ffmpeg_start(int width, int height, const std::string& wav_path, const std::string& mp4_path, std::string& error)
 {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::vector<std::string> arguments = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size, "-framerate", "60", "-i", "pipe:0",
-        "-i", wav_path,
-        "-map", "0:v:0", "-map", "1:a:0",
-        "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-b:a", "192k",
-        "-movflags", "+faststart", "-f", "mp4", mp4_path};
+        "ffmpeg",   "-hide_banner", "-loglevel",   "error",      "-nostdin",   "-y",      "-f",    "rawvideo",
+        "-pix_fmt", "rgba",         "-video_size", size,         "-framerate", "60",      "-i",    "pipe:0",
+        "-i",       wav_path,       "-map",        "0:v:0",      "-map",       "1:a:0",   "-c:v",  "libx264",
+        "-preset",  "medium",       "-crf",        "18",         "-pix_fmt",   "yuv420p", "-c:a",  "aac",
+        "-b:a",     "192k",         "-movflags",   "+faststart", "-f",         "mp4",     mp4_path};
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -111,10 +108,10 @@ bool ffmpeg_finish(std::string& error)
     ffmpeg_pid = -1;
     if (got < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "ffmpeg failed (" +
-                (got >= 0 && WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+            (got >= 0 && WIFEXITED(status)         ? "exit status " + std::to_string(WEXITSTATUS(status))
                  : got >= 0 && WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                    : std::string("lost")) +
-                ")";
+            ")";
         return false;
     }
     return true;

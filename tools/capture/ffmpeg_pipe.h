@@ -15,8 +15,7 @@
 bool ffmpeg_found();
 constexpr const char* ffmpeg_install_hint = "install it with: sudo apt-get install ffmpeg";
 
-bool ffmpeg_start(int width, int height, const std::string& wav_path, const std::string& mp4_path,
-                  std::string& error);
+bool ffmpeg_start(int width, int height, const std::string& wav_path, const std::string& mp4_path, std::string& error);
 bool ffmpeg_write_frame(const std::vector<uint8_t>& rgba, std::string& error);
 bool ffmpeg_finish(std::string& error);  // closes the pipe, waits; true when ffmpeg succeeded
 void ffmpeg_abort();

@@ -20,8 +20,8 @@ void pass_frame()
 
 }  // namespace
 
-bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink,
-                const char* task, std::string& error)
+bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink, const char* task,
+                std::string& error)
 {
     if (!music_clock_open(music_path, error)) return false;
     progress_start(task, int64_t(wanted.size()));

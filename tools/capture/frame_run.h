@@ -23,5 +23,5 @@ using frame_sink = bool (*)(int64_t frame, int64_t index, const std::vector<uint
                             std::string& error);
 
 // wanted: ascending frame numbers. `task` names the progress line.
-bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink,
-                const char* task, std::string& error);
+bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink, const char* task,
+                std::string& error);

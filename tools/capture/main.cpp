@@ -40,9 +40,9 @@ namespace {
 
 // Set up by capture() before the frames run; read by the sinks.
 int picture_width = 640, picture_height = 480;
-std::string staging_dir;                          // --frames or --stills directory, temporary name
-std::vector<std::vector<uint8_t>> still_pixels;   // the stills, in play order
-std::vector<int> still_scenes;                    // their scene ids
+std::string staging_dir;                         // --frames or --stills directory, temporary name
+std::vector<std::vector<uint8_t>> still_pixels;  // the stills, in play order
+std::vector<int> still_scenes;                   // their scene ids
 
 int fail(const std::string& message)
 {
@@ -145,22 +145,22 @@ bool open_picture(const CaptureOptions& o, std::string& error)
 {
     if (!offscreen_open(o.width, o.height)) {
         error = "cannot open an offscreen OpenGL context of " + std::to_string(o.width) + "x" +
-                std::to_string(o.height) + " (Mesa's EGL with llvmpipe; is libegl-mesa0 installed?)";
+            std::to_string(o.height) + " (Mesa's EGL with llvmpipe; is libegl-mesa0 installed?)";
         return false;
     }
     load_textures();
     build_grid();
     build_meshes();
-    const GLuint textures[] = {tex_cloud1, tex_title, tex_title_light, tex_circle, tex_ramka, tex_greet1,
-                               tex_greet2, tex_greet3, tex_greet4, tex_greet5, tex_greet6, tex_greet7,
-                               tex_cameo, tex_dmove, tex_chaos, tex_m4, tex_notice, tex_thebeauty,
-                               tex_startmove, tex_veryslow, tex_welove, tex_sigil, tex_japan, tex_blob,
-                               tex_village};
+    const GLuint textures[] = {tex_cloud1, tex_title,  tex_title_light, tex_circle,    tex_ramka,
+                               tex_greet1, tex_greet2, tex_greet3,      tex_greet4,    tex_greet5,
+                               tex_greet6, tex_greet7, tex_cameo,       tex_dmove,     tex_chaos,
+                               tex_m4,     tex_notice, tex_thebeauty,   tex_startmove, tex_veryslow,
+                               tex_welove, tex_sigil,  tex_japan,       tex_blob,      tex_village};
     int missing = 0;
     for (GLuint t : textures) missing += t == 0;
     if (missing > 0) {
         error = std::to_string(missing) + " of the 25 images in " + o.data_dir +
-                "/imgz could not be loaded (the demo would draw them blank)";
+            "/imgz could not be loaded (the demo would draw them blank)";
         return false;
     }
     return true;
@@ -188,7 +188,8 @@ int capture(CaptureOptions o)
     const std::string data_dir = absolute_path(o.data_dir);
     const std::string music_path = data_dir + "/music.it";
     if (!is_directory(data_dir + "/imgz"))
-        return fail(o.data_dir + "/imgz: no such directory (the 25 images of the demo; --data DIR names "
+        return fail(o.data_dir +
+                    "/imgz: no such directory (the 25 images of the demo; --data DIR names "
                     "the directory holding music.it and imgz/)");
     if (!o.video.empty() && !ffmpeg_found())
         return fail(std::string("ffmpeg is not on PATH, and the video needs it; ") + ffmpeg_install_hint +
@@ -198,7 +199,7 @@ int capture(CaptureOptions o)
     bool ok = true;
     if (!o.video.empty())
         ok = make_staging_file(o.video, "audio", wav_temp, error) &&
-             make_staging_file(o.video, "partial", mp4_temp, error);
+            make_staging_file(o.video, "partial", mp4_temp, error);
     if (ok && !o.frames.empty()) ok = make_staging_dir(o.frames, error);
     if (ok && !o.stills.empty()) ok = make_staging_dir(o.stills, error);
     if (ok && !o.sheet.empty()) ok = make_staging_file(o.sheet, "partial", sheet_temp, error);
@@ -229,8 +230,8 @@ int capture(CaptureOptions o)
                 return fail("the timeline never shows all ten scenes with this music");
             const int64_t length = plan.scene_end[s] - plan.scene_start[s];
             if (offset >= length)
-                return fail("--at " + seconds_text(int64_t(std::lround(o.at * 60.0))) + " is past the end of scene " + std::to_string(s) +
-                            ", which lasts " + seconds_text(length) + "; choose a smaller --at");
+                return fail("--at " + seconds_text(int64_t(std::lround(o.at * 60.0))) + " is past the end of scene " +
+                            std::to_string(s) + ", which lasts " + seconds_text(length) + "; choose a smaller --at");
             wanted.push_back(plan.scene_start[s] + offset);
         }
     } else {
@@ -255,9 +256,8 @@ int capture(CaptureOptions o)
         if (!write_wav(staging_dir + "/audio.wav", first_sample, samples, error)) return fail(error);
         if (!run_frames(music_path, wanted, png_sink, "frames", error)) return fail(error);
         if (!staged_commit(staging_dir, o.frames, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %dx%d, and audio.wav\n",
-                     o.frames.c_str(), (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(),
-                     o.width, o.height);
+        std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %dx%d, and audio.wav\n", o.frames.c_str(),
+                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), o.width, o.height);
     } else {
         if (o.stills.empty()) staging_dir.clear();
         if (!run_frames(music_path, wanted, still_sink, "stills", error)) return fail(error);
@@ -271,8 +271,8 @@ int capture(CaptureOptions o)
             return fail("cannot write " + sheet_temp + ": " + std::strerror(errno));
         if (!o.stills.empty() && !staged_commit(staging_dir, o.stills, error)) return fail(error);
         if (!o.sheet.empty() && !staged_commit(sheet_temp, o.sheet, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s%s%s: ten stills %.2f s into each scene\n",
-                     o.stills.c_str(), !o.stills.empty() && !o.sheet.empty() ? " and " : "", o.sheet.c_str(), o.at);
+        std::fprintf(stderr, "demo-capture: wrote %s%s%s: ten stills %.2f s into each scene\n", o.stills.c_str(),
+                     !o.stills.empty() && !o.sheet.empty() ? " and " : "", o.sheet.c_str(), o.at);
     }
     offscreen_close();
     return 0;

@@ -25,10 +25,7 @@ int64_t ticks_run = 0;             // ticks run so far
 bool timeline_ended = false;
 bool music_ended = false;
 
-uint32_t decoded_position(uint32_t)
-{
-    return music_position(music_clock_order(), music_clock_row());
-}
+uint32_t decoded_position(uint32_t) { return music_position(music_clock_order(), music_clock_row()); }
 
 void catch_end(int) { timeline_ended = true; }
 
@@ -50,8 +47,7 @@ bool music_clock_open(const std::string& path, std::string& error)
     }
     if (uint32_t(openmpt_module_get_num_orders(module)) <= timeline_end_order) {
         error = path + " has " + std::to_string(openmpt_module_get_num_orders(module)) +
-                " orders; the timeline needs " + std::to_string(timeline_end_order + 1) +
-                " (it ends at order 18, row 38)";
+            " orders; the timeline needs " + std::to_string(timeline_end_order + 1) + " (it ends at order 18, row 38)";
         return false;
     }
     decoded = 0;

@@ -37,7 +37,7 @@ bool music_clock_reach_frame(int64_t k);
 // Decodes up to `sample` without ticking (the audio under the last frame).
 void music_clock_decode_to(int64_t sample);
 
-uint32_t music_clock_order();       // position of the music decoded so far
+uint32_t music_clock_order();  // position of the music decoded so far
 uint32_t music_clock_row();
 int music_clock_num_orders();
 bool music_clock_timeline_ended();  // tick reached order 18, row 38

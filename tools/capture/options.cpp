@@ -5,24 +5,23 @@
 #include <cstdlib>
 #include <cstring>
 
-const char* capture_usage =
-    "usage: demo-capture [options] --video FILE.mp4\n"
-    "       demo-capture [options] --frames DIR\n"
-    "       demo-capture [options] --stills DIR [--sheet FILE.png] [--at SECONDS]\n"
-    "\n"
-    "Renders the demo offscreen, frame by frame in step with its music, the same\n"
-    "on every run and every machine.\n"
-    "\n"
-    "  --video FILE.mp4   H.264 and AAC in MP4, through ffmpeg\n"
-    "  --frames DIR       frame_000000.png ... and audio.wav into a new directory\n"
-    "  --stills DIR       one PNG per scene and contact_sheet.png into a new directory\n"
-    "  --sheet FILE.png   the contact sheet of the ten scenes (5 x 2)\n"
-    "  --at SECONDS       moment of the stills, seconds after each cut (default 5)\n"
-    "  --orders A-B       only the music's orders A to B (or --orders A); default all\n"
-    "  --max-seconds S    at most S seconds from the start of the range\n"
-    "  --size WxH         4:3, 640x480 (default) or larger, e.g. 1280x960\n"
-    "  --data DIR         where music.it and imgz/ are (default: current directory)\n"
-    "  --quiet            no progress line\n";
+const char* capture_usage = "usage: demo-capture [options] --video FILE.mp4\n"
+                            "       demo-capture [options] --frames DIR\n"
+                            "       demo-capture [options] --stills DIR [--sheet FILE.png] [--at SECONDS]\n"
+                            "\n"
+                            "Renders the demo offscreen, frame by frame in step with its music, the same\n"
+                            "on every run and every machine.\n"
+                            "\n"
+                            "  --video FILE.mp4   H.264 and AAC in MP4, through ffmpeg\n"
+                            "  --frames DIR       frame_000000.png ... and audio.wav into a new directory\n"
+                            "  --stills DIR       one PNG per scene and contact_sheet.png into a new directory\n"
+                            "  --sheet FILE.png   the contact sheet of the ten scenes (5 x 2)\n"
+                            "  --at SECONDS       moment of the stills, seconds after each cut (default 5)\n"
+                            "  --orders A-B       only the music's orders A to B (or --orders A); default all\n"
+                            "  --max-seconds S    at most S seconds from the start of the range\n"
+                            "  --size WxH         4:3, 640x480 (default) or larger, e.g. 1280x960\n"
+                            "  --data DIR         where music.it and imgz/ are (default: current directory)\n"
+                            "  --quiet            no progress line\n";
 
 namespace {
 
@@ -95,8 +94,8 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
             o.quiet = true;
             continue;
         }
-        const char* known[] = {"--video", "--frames", "--stills", "--sheet", "--at", "--orders",
-                               "--max-seconds", "--size", "--data"};
+        const char* known[] = {"--video",  "--frames",      "--stills", "--sheet", "--at",
+                               "--orders", "--max-seconds", "--size",   "--data"};
         bool is_known = false;
         for (const char* k : known) is_known = is_known || name == k;
         if (!is_known) {
@@ -112,11 +111,16 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
             error = name + " wants a value";
             return false;
         }
-        if (name == "--video") o.video = value;
-        else if (name == "--frames") o.frames = value;
-        else if (name == "--stills") o.stills = value;
-        else if (name == "--sheet") o.sheet = value;
-        else if (name == "--data") o.data_dir = value;
+        if (name == "--video")
+            o.video = value;
+        else if (name == "--frames")
+            o.frames = value;
+        else if (name == "--stills")
+            o.stills = value;
+        else if (name == "--sheet")
+            o.sheet = value;
+        else if (name == "--data")
+            o.data_dir = value;
         else if (name == "--size") {
             if (!parse_size(value, o.width, o.height, error)) return false;
         } else if (name == "--orders") {

@@ -10,8 +10,8 @@ int num_orders = 0;  // written by make_plan only
 
 int plan_num_orders() { return num_orders; }
 
-bool make_plan(const std::string& music_path, int first_order, int last_order, int64_t max_frames,
-               CapturePlan& plan, std::string& error)
+bool make_plan(const std::string& music_path, int first_order, int last_order, int64_t max_frames, CapturePlan& plan,
+               std::string& error)
 {
     plan = CapturePlan{};
     for (int s = 0; s <= scene_count; ++s) plan.scene_start[s] = plan.scene_end[s] = -1;
@@ -36,8 +36,8 @@ bool make_plan(const std::string& music_path, int first_order, int last_order, i
         }
         const int order = int(music_clock_order());
         if (!range_done) {
-            const bool inside = order >= first_order && order <= last_order &&
-                                (max_frames == 0 || plan.frame_count < max_frames);
+            const bool inside =
+                order >= first_order && order <= last_order && (max_frames == 0 || plan.frame_count < max_frames);
             if (inside && !in_range) {
                 in_range = true;
                 plan.first_frame = k;
@@ -52,7 +52,7 @@ bool make_plan(const std::string& music_path, int first_order, int last_order, i
     if (plan.frame_count > 0) music_clock_decode_to((plan.first_frame + plan.frame_count) * frame_samples);
     if (plan.frame_count == 0) {
         error = "orders " + std::to_string(first_order) + "-" + std::to_string(last_order) +
-                " hold no frame of the demo (it ends at order 18, row 38)";
+            " hold no frame of the demo (it ends at order 18, row 38)";
         return false;
     }
     return true;

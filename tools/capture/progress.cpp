@@ -55,10 +55,9 @@ void progress_update(int64_t done, int order, int scene, bool force)
     bar.append(size_t(bar_width - filled), '.');
 
     char line[256];
-    const int length = std::snprintf(line, sizeof line,
-                                     "%s  order %2d  scene %2d  [%s] %lld/%lld  %5.1f fps  %s left",
-                                     task_name, order, scene, bar.c_str(), (long long)done,
-                                     (long long)task_total, fps, left.c_str());
+    const int length =
+        std::snprintf(line, sizeof line, "%s  order %2d  scene %2d  [%s] %lld/%lld  %5.1f fps  %s left", task_name,
+                      order, scene, bar.c_str(), (long long)done, (long long)task_total, fps, left.c_str());
     // Pad over the rest of a longer previous line (no terminal codes, so the
     // line reads the same in a log).
     std::string text = "\r" + std::string(line, size_t(length > 0 ? length : 0));

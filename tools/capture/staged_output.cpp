@@ -85,10 +85,7 @@ std::string staged_name(const std::string& final_path, const char* tag)
     return parent_directory(trimmed) + "/." + base + "." + tag + "-" + std::to_string(getpid());
 }
 
-void staged_track(const std::string& temp_path, bool is_directory)
-{
-    staged.push_back({temp_path, is_directory});
-}
+void staged_track(const std::string& temp_path, bool is_directory) { staged.push_back({temp_path, is_directory}); }
 
 bool staged_commit(const std::string& temp_path, const std::string& final_path, std::string& error)
 {

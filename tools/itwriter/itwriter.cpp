@@ -11,37 +11,42 @@ namespace {
 
 void put_u8(std::vector<uint8_t>& out, int value) { out.push_back(uint8_t(value)); }
 
-void put_u16(std::vector<uint8_t>& out, uint32_t value) {
+void put_u16(std::vector<uint8_t>& out, uint32_t value)
+{
     out.push_back(uint8_t(value));
     out.push_back(uint8_t(value >> 8));
 }
 
-void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+void put_u32(std::vector<uint8_t>& out, uint32_t value)
+{
     put_u16(out, value & 0xFFFF);
     put_u16(out, value >> 16);
 }
 
-void set_u32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+void set_u32(std::vector<uint8_t>& out, size_t at, uint32_t value)
+{
     for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(value >> (8 * i));
 }
 
-void put_text(std::vector<uint8_t>& out, const std::string& text, size_t size) {
+void put_text(std::vector<uint8_t>& out, const std::string& text, size_t size)
+{
     for (size_t i = 0; i < size; ++i) out.push_back(i < text.size() && i + 1 < size ? uint8_t(text[i]) : 0);
 }
 
-void put_magic(std::vector<uint8_t>& out, const char* magic) {
+void put_magic(std::vector<uint8_t>& out, const char* magic)
+{
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(magic[i]));
 }
 
-void check(bool ok, const char* what) {
+void check(bool ok, const char* what)
+{
     if (!ok) throw std::invalid_argument(what);
 }
 
-void check_range(int value, int low, int high, const char* what) {
-    check(value >= low && value <= high, what);
-}
+void check_range(int value, int low, int high, const char* what) { check(value >= low && value <= high, what); }
 
-void check_cell(const it_cell& c) {
+void check_cell(const it_cell& c)
+{
     check(c.note < 0 || c.note <= 119 || c.note == it_note_off || c.note == it_note_cut, "note out of range");
     check_range(c.sample, 0, 99, "sample number out of range");
     check(c.volume < 0 || c.volume <= 64 || (c.volume >= 128 && c.volume <= 192), "volume column out of range");
@@ -49,7 +54,8 @@ void check_cell(const it_cell& c) {
     check_range(c.param, 0, 255, "effect parameter out of range");
 }
 
-std::vector<uint8_t> pack_pattern(const it_pattern& p) {
+std::vector<uint8_t> pack_pattern(const it_pattern& p)
+{
     check_range(p.rows, 32, 200, "pattern rows out of range");
     check_range(p.channels, 1, it_max_channels, "pattern channels out of range");
     check(p.cells.size() == size_t(p.rows) * size_t(p.channels), "pattern cell count mismatch");
@@ -58,8 +64,8 @@ std::vector<uint8_t> pack_pattern(const it_pattern& p) {
         for (int ch = 0; ch < p.channels; ++ch) {
             const it_cell& c = p.cells[size_t(row) * p.channels + ch];
             check_cell(c);
-            int mask = (c.note >= 0 ? 1 : 0) | (c.sample > 0 ? 2 : 0) | (c.volume >= 0 ? 4 : 0) |
-                       (c.effect > 0 ? 8 : 0);
+            int mask =
+                (c.note >= 0 ? 1 : 0) | (c.sample > 0 ? 2 : 0) | (c.volume >= 0 ? 4 : 0) | (c.effect > 0 ? 8 : 0);
             if (mask == 0) continue;
             put_u8(data, (ch + 1) | 0x80);
             put_u8(data, mask);
@@ -82,7 +88,8 @@ std::vector<uint8_t> pack_pattern(const it_pattern& p) {
     return out;
 }
 
-void check_module(const it_module& m) {
+void check_module(const it_module& m)
+{
     check_range(m.speed, 1, 255, "speed out of range");
     check_range(m.tempo, 32, 255, "tempo out of range");
     check_range(m.global_volume, 0, 128, "global volume out of range");
@@ -91,8 +98,7 @@ void check_module(const it_module& m) {
     check(!m.orders.empty() && m.orders.size() <= 255, "order count out of range");
     check(m.patterns.size() <= 200, "too many patterns");
     check(m.samples.size() <= 99, "too many samples");
-    check(m.channel_pan.size() <= it_max_channels && m.channel_volume.size() <= it_max_channels,
-          "too many channels");
+    check(m.channel_pan.size() <= it_max_channels && m.channel_volume.size() <= it_max_channels, "too many channels");
     for (int pan : m.channel_pan) check_range(pan, 0, 64, "channel pan out of range");
     for (int vol : m.channel_volume) check_range(vol, 0, 64, "channel volume out of range");
     for (int order : m.orders)
@@ -107,7 +113,8 @@ void check_module(const it_module& m) {
 
 }  // namespace
 
-it_pattern make_pattern(int rows, int channels) {
+it_pattern make_pattern(int rows, int channels)
+{
     it_pattern p;
     p.rows = rows;
     p.channels = channels;
@@ -115,11 +122,13 @@ it_pattern make_pattern(int rows, int channels) {
     return p;
 }
 
-it_cell& cell_at(it_pattern& pattern, int row, int channel) {
+it_cell& cell_at(it_pattern& pattern, int row, int channel)
+{
     return pattern.cells.at(size_t(row) * pattern.channels + channel);
 }
 
-std::vector<uint8_t> write_it(const it_module& m) {
+std::vector<uint8_t> write_it(const it_module& m)
+{
     check_module(m);
     std::vector<std::vector<uint8_t>> packed;
     for (const it_pattern& p : m.patterns) packed.push_back(pack_pattern(p));
@@ -146,8 +155,7 @@ std::vector<uint8_t> write_it(const it_module& m) {
     put_u16(out, 0);
     put_u32(out, 0);
     put_u32(out, 0);
-    for (size_t ch = 0; ch < it_max_channels; ++ch)
-        put_u8(out, ch < m.channel_pan.size() ? m.channel_pan[ch] : 32);
+    for (size_t ch = 0; ch < it_max_channels; ++ch) put_u8(out, ch < m.channel_pan.size() ? m.channel_pan[ch] : 32);
     for (size_t ch = 0; ch < it_max_channels; ++ch)
         put_u8(out, ch < m.channel_volume.size() ? m.channel_volume[ch] : 64);
     for (int order : m.orders) put_u8(out, order);
@@ -169,7 +177,7 @@ std::vector<uint8_t> write_it(const it_module& m) {
         put_u8(out, (s.pcm.empty() ? 0 : 1) | 2 | (s.loop ? 16 : 0));
         put_u8(out, s.default_volume);
         put_text(out, s.name, 26);
-        put_u8(out, 1);  // signed samples
+        put_u8(out, 1);   // signed samples
         put_u8(out, 32);  // default pan not used
         put_u32(out, uint32_t(s.pcm.size()));
         put_u32(out, s.loop ? s.loop_begin : 0);
@@ -192,7 +200,8 @@ std::vector<uint8_t> write_it(const it_module& m) {
     return out;
 }
 
-bool save_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool save_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

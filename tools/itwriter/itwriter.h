@@ -27,29 +27,29 @@ struct it_cell {
 };
 
 struct it_pattern {
-    int rows = 64;                // 32..200
-    int channels = 0;             // 1..it_max_channels
-    std::vector<it_cell> cells;   // rows * channels, row by row
+    int rows = 64;               // 32..200
+    int channels = 0;            // 1..it_max_channels
+    std::vector<it_cell> cells;  // rows * channels, row by row
 };
 
 struct it_sample {
     std::string name;
-    std::vector<int16_t> pcm;     // mono, signed 16-bit
-    uint32_t c5_speed = 44100;    // playback rate of note C-5
-    int default_volume = 64;      // 0..64
-    int global_volume = 64;       // 0..64
+    std::vector<int16_t> pcm;   // mono, signed 16-bit
+    uint32_t c5_speed = 44100;  // playback rate of note C-5
+    int default_volume = 64;    // 0..64
+    int global_volume = 64;     // 0..64
     bool loop = false;
-    uint32_t loop_begin = 0;      // in samples
-    uint32_t loop_end = 0;        // in samples, exclusive
+    uint32_t loop_begin = 0;  // in samples
+    uint32_t loop_end = 0;    // in samples, exclusive
 };
 
 struct it_module {
     std::string name;
-    int speed = 6;                // ticks per row, 1..255
-    int tempo = 125;              // 32..255
-    int global_volume = 128;      // 0..128
-    int mix_volume = 48;          // 0..128
-    int separation = 128;         // 0..128
+    int speed = 6;                    // ticks per row, 1..255
+    int tempo = 125;                  // 32..255
+    int global_volume = 128;          // 0..128
+    int mix_volume = 48;              // 0..128
+    int separation = 128;             // 0..128
     std::vector<int> channel_pan;     // 0..64 per channel; missing: 32
     std::vector<int> channel_volume;  // 0..64 per channel; missing: 64
     std::vector<int> orders;          // pattern numbers (254 skip allowed)

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-struct colour { double r, g, b; };
+struct colour {
+    double r, g, b;
+};
 
 // One palette for every picture: warm light for lettering, cool dusk tones.
 constexpr colour ivory{1.00, 0.96, 0.88};
@@ -20,7 +22,9 @@ void set_colour(cairo_t* cr, colour c, double alpha = 1.0);
 colour mix(colour a, colour b, double t);
 
 // xorshift32 with a fixed seed per picture: the same numbers on every run.
-struct rng { uint32_t state; };
+struct rng {
+    uint32_t state;
+};
 uint32_t next_u32(rng& g);
 double next_unit(rng& g);  // in [0, 1)
 

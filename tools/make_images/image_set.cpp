@@ -43,46 +43,45 @@ const std::vector<picture> table = {
     {"village", 512, 64, 18, 2, stencil, quad, draw_village, nullptr},
 };
 
-std::vector<uint8_t> rasterise(const picture& pic) {
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pic.width, pic.height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  if (pic.mode != stencil) {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-  }
-  cairo_scale(cr, pic.width / pic.card_w, pic.height / pic.card_h);
-  pic.draw(cr, pic.card_w, pic.card_h);
-  cairo_destroy(cr);
-  std::vector<uint8_t> rgb =
-      pic.mode == stencil ? stencil_rgb(surface) : composite_rgb(surface);
-  cairo_surface_destroy(surface);
-  return rgb;
+std::vector<uint8_t> rasterise(const picture& pic)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pic.width, pic.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    if (pic.mode != stencil) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, pic.width / pic.card_w, pic.height / pic.card_h);
+    pic.draw(cr, pic.card_w, pic.card_h);
+    cairo_destroy(cr);
+    std::vector<uint8_t> rgb = pic.mode == stencil ? stencil_rgb(surface) : composite_rgb(surface);
+    cairo_surface_destroy(surface);
+    return rgb;
 }
 
 }  // namespace
 
 const std::vector<picture>& image_table() { return table; }
 
-std::vector<uint8_t> render_rgb(const picture& pic) {
-  std::vector<uint8_t> rgb;
-  if (pic.raster) {
-    rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 0);
-    pic.raster(rgb, pic.width, pic.height);
-  } else {
-    rgb = rasterise(pic);
-  }
-  if (pic.on_box) flip_rows(rgb, pic.width, pic.height);
-  return rgb;
+std::vector<uint8_t> render_rgb(const picture& pic)
+{
+    std::vector<uint8_t> rgb;
+    if (pic.raster) {
+        rgb.assign(static_cast<size_t>(pic.width) * pic.height * 3, 0);
+        pic.raster(rgb, pic.width, pic.height);
+    } else {
+        rgb = rasterise(pic);
+    }
+    if (pic.on_box) flip_rows(rgb, pic.width, pic.height);
+    return rgb;
 }
 
-std::vector<uint8_t> render_png(const picture& pic) {
-  return encode_png(render_rgb(pic), pic.width, pic.height);
-}
+std::vector<uint8_t> render_png(const picture& pic) { return encode_png(render_rgb(pic), pic.width, pic.height); }
 
-bool write_images(const std::string& dir) {
-  for (const picture& pic : table)
-    if (!write_file(dir + "/" + pic.name + ".png", render_png(pic))) return false;
-  return true;
+bool write_images(const std::string& dir)
+{
+    for (const picture& pic : table)
+        if (!write_file(dir + "/" + pic.name + ".png", render_png(pic))) return false;
+    return true;
 }

@@ -19,13 +19,13 @@ using draw_fn = void (*)(cairo_t* cr, double card_w, double card_h);
 using raster_fn = void (*)(std::vector<uint8_t>& rgb, int width, int height);
 
 struct picture {
-  const char* name;
-  int width, height;
-  double card_w, card_h;
-  alpha_mode mode;
-  bool on_box;
-  draw_fn draw;
-  raster_fn raster;
+    const char* name;
+    int width, height;
+    double card_w, card_h;
+    alpha_mode mode;
+    bool on_box;
+    draw_fn draw;
+    raster_fn raster;
 };
 
 const std::vector<picture>& image_table();

@@ -7,8 +7,7 @@
 
 // Fills `text` centred on (cx, cy) by its ink box, at `size` card units, shrunk
 // to fit `max_w` when wider. Returns the ink width drawn.
-double draw_words(cairo_t* cr, const char* text, double cx, double cy, double size,
-                  bool bold, double max_w);
+double draw_words(cairo_t* cr, const char* text, double cx, double cy, double size, bool bold, double max_w);
 // The caption style shared by all short captions: ivory lettering, book
 // weight, at `size_frac` of the card height, over a thin amber rule.
 void draw_caption(cairo_t* cr, const char* text, double w, double h, double size_frac);

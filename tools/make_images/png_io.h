@@ -8,7 +8,6 @@
 
 std::vector<uint8_t> encode_png(const std::vector<uint8_t>& rgb, int width, int height);
 // False when the bytes are not a PNG or it is not 8-bit RGB.
-bool decode_png(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& rgb,
-                int& width, int& height);
+bool decode_png(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& rgb, int& width, int& height);
 bool read_file(const std::string& path, std::vector<uint8_t>& bytes);
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -7,10 +7,11 @@
 
 #include <cmath>
 
-module_level measure_module(const std::vector<uint8_t>& bytes) {
+module_level measure_module(const std::vector<uint8_t>& bytes)
+{
     module_level level;
-    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr);
     if (!mod) return level;
     level.loaded = true;
     const int orders = openmpt_module_get_num_orders(mod);
@@ -36,6 +37,7 @@ module_level measure_module(const std::vector<uint8_t>& bytes) {
     }
     openmpt_module_destroy(mod);
     level.seconds = double(frames_total) / 44100.0;
-    for (size_t i = 0; i < sum.size(); ++i) level.order_rms.push_back(count[i] > 0 ? std::sqrt(sum[i] / count[i]) : 0.0);
+    for (size_t i = 0; i < sum.size(); ++i)
+        level.order_rms.push_back(count[i] > 0 ? std::sqrt(sum[i] / count[i]) : 0.0);
     return level;
 }

@@ -9,9 +9,9 @@
 
 struct module_level {
     bool loaded = false;
-    double peak = 0;                    // largest absolute sample value
-    double seconds = 0;                 // rendered length
-    std::vector<double> order_rms;      // RMS of the frames rendered in each order
+    double peak = 0;                // largest absolute sample value
+    double seconds = 0;             // rendered length
+    std::vector<double> order_rms;  // RMS of the frames rendered in each order
 };
 
 module_level measure_module(const std::vector<uint8_t>& bytes);

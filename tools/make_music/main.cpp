@@ -8,7 +8,8 @@
 
 #include "make_music.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3 || (std::strcmp(argv[1], "music") != 0 && std::strcmp(argv[1], "timing") != 0)) {
         std::fprintf(stderr, "usage: make_music music|timing <output.it>\n");
         return 1;

@@ -16,8 +16,21 @@
 namespace {
 
 enum channel {
-    ch_kick, ch_snare, ch_hat, ch_open_hat, ch_bass, ch_pad1, ch_pad2, ch_pad3,
-    ch_lead, ch_echo, ch_arp, ch_riser, ch_crash, ch_bell, ch_count
+    ch_kick,
+    ch_snare,
+    ch_hat,
+    ch_open_hat,
+    ch_bass,
+    ch_pad1,
+    ch_pad2,
+    ch_pad3,
+    ch_lead,
+    ch_echo,
+    ch_arp,
+    ch_riser,
+    ch_crash,
+    ch_bell,
+    ch_count
 };
 
 const int channel_pan[ch_count] = {32, 30, 42, 22, 32, 14, 32, 50, 28, 46, 40, 32, 36, 20};
@@ -30,11 +43,12 @@ struct chord {
 };
 
 const chord chords[] = {
-    {"Am", {57, 60, 64}, 33}, {"F", {57, 60, 65}, 41}, {"C", {55, 60, 64}, 36}, {"G", {55, 59, 62}, 43},
+    {"Am", {57, 60, 64}, 33}, {"F", {57, 60, 65}, 41},  {"C", {55, 60, 64}, 36}, {"G", {55, 59, 62}, 43},
     {"Dm", {57, 62, 65}, 38}, {"Em", {55, 59, 64}, 40}, {"E", {56, 59, 64}, 40},
 };
 
-const chord& find_chord(const char* name) {
+const chord& find_chord(const char* name)
+{
     for (const chord& c : chords)
         if (std::strcmp(c.name, name) == 0) return c;
     return chords[0];
@@ -48,17 +62,15 @@ using melody = std::vector<melody_note>;
 
 // The hook, over Am F C G.
 const melody motif_hook = {
-    {0, 0, 76, 6}, {0, 6, 74, 2}, {0, 8, 72, 4}, {0, 12, 74, 2}, {0, 14, 76, 2},
-    {1, 0, 77, 6}, {1, 6, 76, 2}, {1, 8, 72, 6}, {1, 14, 69, 2},
-    {2, 0, 79, 6}, {2, 6, 76, 2}, {2, 8, 72, 4}, {2, 12, 76, 4},
-    {3, 0, 74, 6}, {3, 6, 71, 2}, {3, 8, 67, 4}, {3, 12, 71, 2}, {3, 14, 74, 2},
+    {0, 0, 76, 6},  {0, 6, 74, 2}, {0, 8, 72, 4},  {0, 12, 74, 2}, {0, 14, 76, 2}, {1, 0, 77, 6},
+    {1, 6, 76, 2},  {1, 8, 72, 6}, {1, 14, 69, 2}, {2, 0, 79, 6},  {2, 6, 76, 2},  {2, 8, 72, 4},
+    {2, 12, 76, 4}, {3, 0, 74, 6}, {3, 6, 71, 2},  {3, 8, 67, 4},  {3, 12, 71, 2}, {3, 14, 74, 2},
 };
 // Its answer over Dm Am F E.
 const melody motif_dark = {
-    {0, 0, 81, 4}, {0, 4, 77, 4}, {0, 8, 74, 4}, {0, 12, 77, 4},
-    {1, 0, 76, 6}, {1, 6, 72, 2}, {1, 8, 69, 8},
-    {2, 0, 77, 4}, {2, 4, 81, 4}, {2, 8, 84, 4}, {2, 12, 81, 4},
-    {3, 0, 80, 6}, {3, 6, 76, 2}, {3, 8, 71, 4}, {3, 12, 68, 4},
+    {0, 0, 81, 4},  {0, 4, 77, 4}, {0, 8, 74, 4}, {0, 12, 77, 4}, {1, 0, 76, 6},
+    {1, 6, 72, 2},  {1, 8, 69, 8}, {2, 0, 77, 4}, {2, 4, 81, 4},  {2, 8, 84, 4},
+    {2, 12, 81, 4}, {3, 0, 80, 6}, {3, 6, 76, 2}, {3, 8, 71, 4},  {3, 12, 68, 4},
 };
 // Long notes over F G Em Am.
 const melody motif_slow = {
@@ -66,10 +78,9 @@ const melody motif_slow = {
 };
 // The greeting, in C major over C G Am F.
 const melody motif_bright = {
-    {0, 0, 79, 4}, {0, 4, 76, 2}, {0, 6, 79, 2}, {0, 8, 81, 4}, {0, 12, 79, 4},
-    {1, 0, 74, 4}, {1, 4, 71, 2}, {1, 6, 74, 2}, {1, 8, 79, 8},
-    {2, 0, 72, 4}, {2, 4, 76, 2}, {2, 6, 81, 2}, {2, 8, 79, 4}, {2, 12, 76, 4},
-    {3, 0, 77, 6}, {3, 6, 76, 2}, {3, 8, 74, 4}, {3, 12, 72, 4},
+    {0, 0, 79, 4}, {0, 4, 76, 2},  {0, 6, 79, 2}, {0, 8, 81, 4}, {0, 12, 79, 4}, {1, 0, 74, 4},
+    {1, 4, 71, 2}, {1, 6, 74, 2},  {1, 8, 79, 8}, {2, 0, 72, 4}, {2, 4, 76, 2},  {2, 6, 81, 2},
+    {2, 8, 79, 4}, {2, 12, 76, 4}, {3, 0, 77, 6}, {3, 6, 76, 2}, {3, 8, 74, 4},  {3, 12, 72, 4},
 };
 // A running riff over Am Em F G.
 const melody motif_riff = {
@@ -80,17 +91,14 @@ const melody motif_riff = {
 };
 // High and wide over Am F Dm E.
 const melody motif_tunnel = {
-    {0, 0, 84, 8}, {0, 8, 83, 4}, {0, 12, 81, 4},
-    {1, 0, 81, 8}, {1, 8, 79, 4}, {1, 12, 77, 4},
-    {2, 0, 77, 8}, {2, 8, 76, 4}, {2, 12, 74, 4},
-    {3, 0, 76, 4}, {3, 4, 80, 4}, {3, 8, 83, 8},
+    {0, 0, 84, 8}, {0, 8, 83, 4}, {0, 12, 81, 4}, {1, 0, 81, 8}, {1, 8, 79, 4}, {1, 12, 77, 4},
+    {2, 0, 77, 8}, {2, 8, 76, 4}, {2, 12, 74, 4}, {3, 0, 76, 4}, {3, 4, 80, 4}, {3, 8, 83, 8},
 };
 // The hook's return over F G Am Am.
 const melody motif_return = {
-    {0, 0, 84, 6}, {0, 6, 81, 2}, {0, 8, 77, 4}, {0, 12, 81, 4},
-    {1, 0, 83, 6}, {1, 6, 79, 2}, {1, 8, 74, 4}, {1, 12, 79, 4},
-    {2, 0, 76, 6}, {2, 6, 74, 2}, {2, 8, 72, 4}, {2, 12, 74, 2}, {2, 14, 76, 2},
-    {3, 0, 81, 12}, {3, 12, 76, 4},
+    {0, 0, 84, 6}, {0, 6, 81, 2},  {0, 8, 77, 4},  {0, 12, 81, 4}, {1, 0, 83, 6},
+    {1, 6, 79, 2}, {1, 8, 74, 4},  {1, 12, 79, 4}, {2, 0, 76, 6},  {2, 6, 74, 2},
+    {2, 8, 72, 4}, {2, 12, 74, 2}, {2, 14, 76, 2}, {3, 0, 81, 12}, {3, 12, 76, 4},
 };
 
 enum drum_style { drums_none, drums_four, drums_half, drums_break, drums_drive };
@@ -99,15 +107,15 @@ enum bass_style { bass_none, bass_long, bass_offbeat, bass_sync, bass_sixteenths
 struct order_plan {
     const char* chords[4];
     drum_style drums;
-    int drums_from;        // first row with drums
+    int drums_from;  // first row with drums
     bass_style bass;
-    int arp_step;          // rows between arpeggio notes, 0: none
+    int arp_step;  // rows between arpeggio notes, 0: none
     const melody* lead;
-    bool bell_intro;       // bell arpeggio in quarter notes
+    bool bell_intro;  // bell arpeggio in quarter notes
     int pad_volume;
-    bool build;            // riser and snare fill from row 42
-    bool fill;             // snare fill in the last bar only
-    bool crash;            // crash on row 0
+    bool build;  // riser and snare fill from row 42
+    bool fill;   // snare fill in the last bar only
+    bool crash;  // crash on row 0
 };
 
 const order_plan plan[18] = {
@@ -141,19 +149,22 @@ const order_plan plan[18] = {
     {{"Am", "F", "C", "G"}, drums_drive, 0, bass_offbeat, 1, &motif_hook, true, 36, false, false, true},
 };
 
-void put(it_pattern& p, int row, int ch, int note, int sample, int volume) {
+void put(it_pattern& p, int row, int ch, int note, int sample, int volume)
+{
     if (row < 0 || row >= p.rows) return;
     cell_at(p, row, ch) = it_cell{note, sample, volume, 0, 0};
 }
 
 // Ends the note of a channel at a row that nothing else uses.
-void cut(it_pattern& p, int row, int ch) {
+void cut(it_pattern& p, int row, int ch)
+{
     if (row < 0 || row >= p.rows) return;
     it_cell& c = cell_at(p, row, ch);
     if (c.note < 0) c.note = it_note_cut;
 }
 
-void write_drums(it_pattern& p, drum_style style, int from, int until) {
+void write_drums(it_pattern& p, drum_style style, int from, int until)
+{
     for (int row = from; row < until; ++row) {
         const int r = row % 16;
         bool kick = false, snare = false;
@@ -169,7 +180,10 @@ void write_drums(it_pattern& p, drum_style style, int from, int until) {
             kick = r % 4 == 0;
             snare = r == 4 || r == 12;
             hat = r % 2 == 0 ? 34 : 20;
-            if (r % 4 == 2) { open = 34; hat = -1; }
+            if (r % 4 == 2) {
+                open = 34;
+                hat = -1;
+            }
             break;
         case drums_half:
             kick = r == 0 || r == 10;
@@ -180,7 +194,10 @@ void write_drums(it_pattern& p, drum_style style, int from, int until) {
             kick = r == 0 || r == 7 || r == 10;
             snare = r == 4 || r == 12;
             hat = r % 4 == 2 ? 38 : 20;
-            if (r == 14) { open = 32; hat = -1; }
+            if (r == 14) {
+                open = 32;
+                hat = -1;
+            }
             break;
         }
         if (kick) put(p, row, ch_kick, 60, smp_kick, 64);
@@ -191,7 +208,8 @@ void write_drums(it_pattern& p, drum_style style, int from, int until) {
 }
 
 // Snare in eighths from row 48, sixteenths from row 56, growing louder.
-void write_fill(it_pattern& p, int from) {
+void write_fill(it_pattern& p, int from)
+{
     for (int row = from; row < 64; ++row) {
         const bool sixteenth = row >= 56;
         if (!sixteenth && row % 2 == 1) continue;
@@ -202,7 +220,8 @@ void write_fill(it_pattern& p, int from) {
     put(p, 56, ch_kick, 60, smp_kick, 60);
 }
 
-void write_bass(it_pattern& p, bass_style style, int bar, int root) {
+void write_bass(it_pattern& p, bass_style style, int bar, int root)
+{
     const int base = bar * 16;
     switch (style) {
     case bass_none: break;
@@ -228,7 +247,8 @@ void write_bass(it_pattern& p, bass_style style, int bar, int root) {
         break;
     }
     case bass_sixteenths:
-        for (int r = 0; r < 16; ++r) put(p, base + r, ch_bass, root + (r % 8 == 6 ? 12 : 0), smp_bass, r % 4 == 0 ? 50 : 38);
+        for (int r = 0; r < 16; ++r)
+            put(p, base + r, ch_bass, root + (r % 8 == 6 ? 12 : 0), smp_bass, r % 4 == 0 ? 50 : 38);
         break;
     case bass_octaves:
         for (int r = 0; r < 16; r += 2) {
@@ -239,7 +259,8 @@ void write_bass(it_pattern& p, bass_style style, int bar, int root) {
     }
 }
 
-void write_melody(it_pattern& p, const melody& m, int transpose) {
+void write_melody(it_pattern& p, const melody& m, int transpose)
+{
     for (const melody_note& n : m) {
         const int row = n.bar * 16 + n.row;
         put(p, row, ch_lead, n.note + transpose, smp_lead, 44);
@@ -249,11 +270,13 @@ void write_melody(it_pattern& p, const melody& m, int transpose) {
     }
 }
 
-void write_pads(it_pattern& p, const chord& c, int row, int volume) {
+void write_pads(it_pattern& p, const chord& c, int row, int volume)
+{
     for (int v = 0; v < 3; ++v) put(p, row, ch_pad1 + v, c.pad[v], smp_pad, volume);
 }
 
-it_pattern compose_order(int order) {
+it_pattern compose_order(int order)
+{
     const order_plan& o = plan[order];
     it_pattern p = make_pattern(64, ch_count);
     for (int bar = 0; bar < 4; ++bar) {
@@ -286,7 +309,8 @@ it_pattern compose_order(int order) {
 
 // Order 18: F and G, then the closing A minor chord at row 16, held and
 // faded out after the end of the demo at row 38.
-it_pattern compose_ending() {
+it_pattern compose_ending()
+{
     it_pattern p = make_pattern(64, ch_count);
     write_pads(p, find_chord("F"), 0, 38);
     write_pads(p, find_chord("G"), 8, 38);
@@ -314,15 +338,16 @@ it_pattern compose_ending() {
     for (int ch : fading)
         for (int row = 42; row < 64; ++row) {
             it_cell& c = cell_at(p, row, ch);
-            c.effect = 4;      // D: volume slide
-            c.param = 0x02;    // down by 2 on every tick after the first
+            c.effect = 4;    // D: volume slide
+            c.param = 0x02;  // down by 2 on every tick after the first
         }
     return p;
 }
 
 }  // namespace
 
-it_module compose_music() {
+it_module compose_music()
+{
     it_module m;
     m.name = "prisms and clouds";
     m.speed = 6;
@@ -340,7 +365,8 @@ it_module compose_music() {
 // The mix volume scales the whole rendering linearly: set it from one
 // measure so that the peak lands just under -1.5 dBFS, then step it down while
 // the rendering still peaks above that.
-std::vector<uint8_t> music_bytes() {
+std::vector<uint8_t> music_bytes()
+{
     it_module m = compose_music();
     std::vector<uint8_t> bytes = write_it(m);
     const double target = std::pow(10.0, -1.5 / 20.0);

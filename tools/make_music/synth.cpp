@@ -20,7 +20,8 @@ struct noise_state {
     uint32_t x;
 };
 
-double noise(noise_state& s) {
+double noise(noise_state& s)
+{
     s.x ^= s.x << 13;
     s.x ^= s.x >> 17;
     s.x ^= s.x << 5;
@@ -32,7 +33,8 @@ struct svf {
     double low = 0, band = 0;
 };
 
-void svf_step(svf& f, double in, double cutoff, double damping, double& low, double& high, double& band) {
+void svf_step(svf& f, double in, double cutoff, double damping, double& low, double& high, double& band)
+{
     double k = 2.0 * std::sin(3.141592653589793 * std::min(cutoff, rate / 6.0) / rate);
     f.low += k * f.band;
     double h = in - f.low - damping * f.band;
@@ -42,16 +44,17 @@ void svf_step(svf& f, double in, double cutoff, double damping, double& low, dou
     band = f.band;
 }
 
-std::vector<int16_t> to_pcm(const std::vector<double>& wave, double peak_target = 0.95) {
+std::vector<int16_t> to_pcm(const std::vector<double>& wave, double peak_target = 0.95)
+{
     double peak = 1e-9;
     for (double v : wave) peak = std::max(peak, std::fabs(v));
     std::vector<int16_t> pcm(wave.size());
-    for (size_t i = 0; i < wave.size(); ++i)
-        pcm[i] = int16_t(std::lround(wave[i] / peak * peak_target * 32767.0));
+    for (size_t i = 0; i < wave.size(); ++i) pcm[i] = int16_t(std::lround(wave[i] / peak * peak_target * 32767.0));
     return pcm;
 }
 
-it_sample one_shot(const char* name, const std::vector<double>& wave, int volume) {
+it_sample one_shot(const char* name, const std::vector<double>& wave, int volume)
+{
     it_sample s;
     s.name = name;
     s.pcm = to_pcm(wave);
@@ -71,22 +74,23 @@ struct partial {
 
 struct tone_recipe {
     const char* name;
-    int base_hz;                    // the pitch of the sample (its note C-5 is middle C)
+    int base_hz;  // the pitch of the sample (its note C-5 is middle C)
     std::vector<partial> partials;
     double attack_s;
-    double decay_s;                 // time constant of the decay to the sustain
-    double bright_start;            // extra weight of the upper partials at the attack
-    double sustain_level;           // level of the loop relative to the attack
-    double head_s;                  // seconds before the loop
-    int vibrato_hz;                 // 0: none
-    double vibrato_depth;           // relative frequency deviation
+    double decay_s;        // time constant of the decay to the sustain
+    double bright_start;   // extra weight of the upper partials at the attack
+    double sustain_level;  // level of the loop relative to the attack
+    double head_s;         // seconds before the loop
+    int vibrato_hz;        // 0: none
+    double vibrato_depth;  // relative frequency deviation
     int volume;
 };
 
 // Band-limited saw (or square with odd_only) partials of detuned voices:
 // voice v at base + detunes[v] Hz with weight weights[v].
 std::vector<partial> saw_partials(int base, const std::vector<int>& detunes, const std::vector<double>& weights,
-                                  int count, double slope, bool odd_only) {
+                                  int count, double slope, bool odd_only)
+{
     std::vector<partial> out;
     for (size_t v = 0; v < detunes.size(); ++v)
         for (int n = 1; n <= count; ++n) {
@@ -98,7 +102,8 @@ std::vector<partial> saw_partials(int base, const std::vector<int>& detunes, con
     return out;
 }
 
-it_sample make_tone(const tone_recipe& r) {
+it_sample make_tone(const tone_recipe& r)
+{
     const int head = int(r.head_s * rate);
     const int length = head + rate;
     std::vector<double> wave(length, 0.0);
@@ -131,7 +136,8 @@ it_sample make_tone(const tone_recipe& r) {
     return s;
 }
 
-it_sample make_kick() {
+it_sample make_kick()
+{
     const int length = int(0.42 * rate);
     std::vector<double> wave(length);
     double phase = 0;
@@ -147,7 +153,8 @@ it_sample make_kick() {
     return one_shot("kick", wave, 64);
 }
 
-it_sample make_snare() {
+it_sample make_snare()
+{
     const int length = int(0.32 * rate);
     std::vector<double> wave(length);
     noise_state ns{0x9e3779b9u};
@@ -163,7 +170,8 @@ it_sample make_snare() {
     return one_shot("snare", wave, 56);
 }
 
-it_sample make_hat(bool open) {
+it_sample make_hat(bool open)
+{
     const int length = int((open ? 0.45 : 0.09) * rate);
     std::vector<double> wave(length);
     noise_state ns{open ? 0x51ed270bu : 0x2545f491u};
@@ -177,7 +185,8 @@ it_sample make_hat(bool open) {
     return one_shot(open ? "open hat" : "hat", wave, open ? 30 : 32);
 }
 
-it_sample make_crash() {
+it_sample make_crash()
+{
     const int length = int(2.2 * rate);
     std::vector<double> wave(length);
     noise_state ns{0x7f4a7c15u};
@@ -193,7 +202,8 @@ it_sample make_crash() {
 
 // Noise through a band-pass that sweeps up, with a rising tone under it, for
 // the builds before each cut: 22 rows of 120 ms.
-it_sample make_riser() {
+it_sample make_riser()
+{
     const double seconds = 22 * 0.12;
     const int length = int(seconds * rate);
     std::vector<double> wave(length);
@@ -215,7 +225,8 @@ it_sample make_riser() {
 
 }  // namespace
 
-it_sample synth_blip() {
+it_sample synth_blip()
+{
     tone_recipe r{"blip", 262, {{262, 1.0}}, 0.003, 0.05, 0.0, 0.0, 0.2, 0, 0.0, 48};
     it_sample s = make_tone(r);
     s.loop = false;  // one-shot: the sound dies away in the head
@@ -224,28 +235,38 @@ it_sample synth_blip() {
     return s;
 }
 
-std::vector<it_sample> synth_all_samples() {
+std::vector<it_sample> synth_all_samples()
+{
     std::vector<it_sample> s;
     s.push_back(make_kick());
     s.push_back(make_snare());
     s.push_back(make_hat(false));
     s.push_back(make_hat(true));
     // bass: a warm saw that loses its top after the attack
-    s.push_back(make_tone({"bass", 65, saw_partials(65, {0}, {1.0}, 24, 1.2, false), 0.004, 0.25, 1.2, 0.6,
-                           0.5, 0, 0.0, 52}));
+    s.push_back(
+        make_tone({"bass", 65, saw_partials(65, {0}, {1.0}, 24, 1.2, false), 0.004, 0.25, 1.2, 0.6, 0.5, 0, 0.0, 52}));
     // pad: three slightly detuned saws, the outer ones quieter, soft attack
-    s.push_back(make_tone({"pad", 220, saw_partials(220, {-1, 0, 1}, {0.4, 1.0, 0.4}, 18, 1.5, false), 0.25,
-                           1.5, 0.0, 0.8, 0.6, 0, 0.0, 36}));
+    s.push_back(make_tone({"pad", 220, saw_partials(220, {-1, 0, 1}, {0.4, 1.0, 0.4}, 18, 1.5, false), 0.25, 1.5, 0.0,
+                           0.8, 0.6, 0, 0.0, 36}));
     // lead: square-like with a touch of the octave, and vibrato
-    s.push_back(make_tone({"lead", 440, saw_partials(440, {0}, {1.0}, 15, 1.1, true), 0.01, 0.4, 0.6, 0.75, 0.4, 5,
-                           0.005, 40}));
+    s.push_back(make_tone(
+        {"lead", 440, saw_partials(440, {0}, {1.0}, 15, 1.1, true), 0.01, 0.4, 0.6, 0.75, 0.4, 5, 0.005, 40}));
     // pluck for the arpeggios: bright attack, fast decay to a quiet loop
-    s.push_back(make_tone({"pluck", 440, saw_partials(440, {0}, {1.0}, 12, 1.0, false), 0.002, 0.12, 1.5, 0.04,
-                           0.6, 0, 0.0, 34}));
+    s.push_back(make_tone(
+        {"pluck", 440, saw_partials(440, {0}, {1.0}, 12, 1.0, false), 0.002, 0.12, 1.5, 0.04, 0.6, 0, 0.0, 34}));
     s.push_back(make_riser());
     s.push_back(make_crash());
     // bell for the intro, the chaos and the closing chord: inharmonic partials
-    s.push_back(make_tone({"bell", 880, {{880, 1.0}, {1760, 0.5}, {2429, 0.4}, {3582, 0.25}, {4752, 0.15}}, 0.002,
-                           0.6, 0.0, 0.05, 1.2, 0, 0.0, 34}));
+    s.push_back(make_tone({"bell",
+                           880,
+                           {{880, 1.0}, {1760, 0.5}, {2429, 0.4}, {3582, 0.25}, {4752, 0.15}},
+                           0.002,
+                           0.6,
+                           0.0,
+                           0.05,
+                           1.2,
+                           0,
+                           0.0,
+                           34}));
     return s;
 }

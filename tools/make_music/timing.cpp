@@ -8,7 +8,8 @@
 #include "make_music.h"
 #include "synth.h"
 
-it_module compose_timing() {
+it_module compose_timing()
+{
     it_module m;
     m.name = "timing";
     m.speed = 2;
