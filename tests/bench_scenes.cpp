@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     bool chosen[11] = {};
     bool any_chosen = false;
     for (int i = 2; i < argc; ++i) {
-        const int scene = std::atoi(argv[i]);
+        const long scene = std::strtol(argv[i], nullptr, 10);
         if (scene < 1 || scene > 10) {
             std::fprintf(stderr, "bench_scenes: scenes are 1 to 10, not '%s'\n", argv[i]);
             return 1;

@@ -41,7 +41,7 @@ std::vector<char> read_file(const std::string& path)
 
 std::string write_temp(const std::string& name, const std::vector<char>& bytes)
 {
-    const std::string path = std::string(DEMO_BINARY_DIR) + "/test_audio_" + name;
+    std::string path = std::string(DEMO_BINARY_DIR) + "/test_audio_" + name;
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     return path;
 }

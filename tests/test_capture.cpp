@@ -252,8 +252,8 @@ TEST_F(Capture, VideoHasH264AndAacAtTheSizeAskedFor)
 TEST_F(Capture, StillsAreTenDifferentScenesAndASheet)
 {
     const fs::path stills = work_dir / "stills", sheet = work_dir / "sheet.png";
-    const RunResult run =
-        run_capture({"--quiet", "--data", DEMO_SOURCE_DIR "/data", "--stills", stills, "--sheet", sheet});
+    const RunResult run = run_capture(
+        {"--quiet", "--data", std::string(DEMO_SOURCE_DIR) + "/data", "--stills", stills, "--sheet", sheet});
     ASSERT_EQ(run.status, 0) << run.messages;
     const std::vector<std::string> expected = {
         "01_scene_1.png", "02_scene_2.png", "03_scene_3.png", "04_scene_4.png",  "05_scene_7.png",   "06_scene_6.png",

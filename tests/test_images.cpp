@@ -65,7 +65,7 @@ decoded decode_file(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return decoded{};
-    const decoded d = decode_stream(f);
+    decoded d = decode_stream(f);
     std::fclose(f);
     return d;
 }

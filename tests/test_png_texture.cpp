@@ -107,7 +107,7 @@ std::string write_fixture(const std::string& name, const Image& image)
     for (int y = 0; y < image.height; ++y) {
         rows[static_cast<size_t>(y)] = bytes.data() + row_bytes * y;
         for (int i = 0; i < image.width * channels; ++i) {
-            unsigned value = image.samples[static_cast<size_t>(y * image.width * channels + i)];
+            unsigned value = image.samples[static_cast<size_t>(y) * image.width * channels + i];
             png_bytep row = rows[static_cast<size_t>(y)];
             if (image.bit_depth == 16) {
                 row[i * 2] = static_cast<png_byte>(value >> 8);

@@ -199,7 +199,7 @@ GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<unsigned char> rgb(count * 3);
     for (size_t i = 0; i < count; ++i) {
-        const png_bytep p = job.samples + i * static_cast<size_t>(job.channels);
+        const unsigned char* p = job.samples + i * static_cast<size_t>(job.channels);
         bool grey = job.channels < 3;
         rgb[i * 3 + 0] = p[0];
         rgb[i * 3 + 1] = grey ? p[0] : p[1];

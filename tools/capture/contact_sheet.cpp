@@ -35,7 +35,7 @@ std::vector<uint8_t> make_contact_sheet(const std::vector<std::vector<uint8_t>>&
 {
     std::vector<uint8_t> sheet(size_t(sheet_width) * sheet_height * 4, 0);
     for (size_t i = 3; i < sheet.size(); i += 4) sheet[i] = 255;  // opaque black gutters
-    for (size_t i = 0; i < stills.size() && i < size_t(sheet_columns * sheet_rows); ++i) {
+    for (size_t i = 0; i < stills.size() && i < size_t(sheet_columns) * sheet_rows; ++i) {
         const int column = int(i) % sheet_columns, row = int(i) / sheet_columns;
         put_cell(sheet, stills[i], width, height, sheet_gutter + column * (sheet_cell_width + sheet_gutter),
                  sheet_gutter + row * (sheet_cell_height + sheet_gutter));

@@ -30,7 +30,7 @@ bool parse_int(const std::string& text, int& value)
     if (text.empty() || text.size() > 9) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
-    value = std::atoi(text.c_str());
+    value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -23,7 +24,7 @@ size_t last_length = 0;
 std::string minutes_seconds(double seconds)
 {
     if (seconds < 0) seconds = 0;
-    const long s = long(seconds + 0.5);
+    const long s = std::lround(seconds);
     char text[32];
     std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
     return text;

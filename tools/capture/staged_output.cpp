@@ -30,7 +30,10 @@ void remove_directory(const std::string& path)
         while (dirent* entry = readdir(dir)) {
             const std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
-            unlink((path + "/" + name).c_str());
+            std::string file = path;
+            file += '/';
+            file += name;
+            unlink(file.c_str());
         }
         closedir(dir);
     }

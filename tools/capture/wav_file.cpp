@@ -53,9 +53,9 @@ bool write_wav(const std::string& path, int64_t first, int64_t count, std::strin
         return false;
     }
     unsigned char header[44];
-    std::memcpy(header, "RIFF", 4);
+    std::copy_n("RIFF", 4, header);
     put_u32(header + 4, uint32_t(36 + data_bytes));
-    std::memcpy(header + 8, "WAVEfmt ", 8);
+    std::copy_n("WAVEfmt ", 8, header + 8);
     put_u32(header + 16, 16);
     put_u16(header + 20, 1);  // PCM
     put_u16(header + 22, 2);  // stereo
@@ -63,7 +63,7 @@ bool write_wav(const std::string& path, int64_t first, int64_t count, std::strin
     put_u32(header + 28, music_rate * 4);
     put_u16(header + 32, 4);
     put_u16(header + 34, 16);
-    std::memcpy(header + 36, "data", 4);
+    std::copy_n("data", 4, header + 36);
     put_u32(header + 40, uint32_t(data_bytes));
 
     FILE* file = std::fopen(path.c_str(), "wb");

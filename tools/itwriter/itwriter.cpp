@@ -47,9 +47,9 @@ void check_range(int value, int low, int high, const char* what) { check(value >
 
 void check_cell(const it_cell& c)
 {
-    check(c.note < 0 || c.note <= 119 || c.note == it_note_off || c.note == it_note_cut, "note out of range");
+    check(c.note <= 119 || c.note == it_note_off || c.note == it_note_cut, "note out of range");
     check_range(c.sample, 0, 99, "sample number out of range");
-    check(c.volume < 0 || c.volume <= 64 || (c.volume >= 128 && c.volume <= 192), "volume column out of range");
+    check(c.volume <= 64 || (c.volume >= 128 && c.volume <= 192), "volume column out of range");
     check_range(c.effect, 0, 26, "effect out of range");
     check_range(c.param, 0, 255, "effect parameter out of range");
 }
