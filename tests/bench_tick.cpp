@@ -1,36 +1,59 @@
-// The cost of one tick, with a position query that costs nothing, and with the
-// audio layer's query of a module that is not playing.
+// The cost of one tick: with a position that costs nothing to read, and with
+// the audio layer's query while music plays (through the silent output here).
+// Each call is timed on its own, so the counters give the median and the 99th
+// percentile of single ticks (steady-clock reads included, about 20 ns).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "driver/demo_state.h"
+#include "driver/startup.h"
 #include "driver/timeline.h"
 #include "platform/audio.h"
 
 static uint32_t still_position(uint32_t) { return music_position(3, 10); }
 
+static void time_ticks(benchmark::State& state)
+{
+    std::vector<double> ns;
+    ns.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        tick();
+        const auto end = std::chrono::steady_clock::now();
+        ns.push_back(std::chrono::duration<double, std::nano>(end - start).count());
+    }
+    std::sort(ns.begin(), ns.end());
+    state.counters["median_ns"] = ns[ns.size() / 2];
+    state.counters["p99_ns"] = ns[ns.size() * 99 / 100];
+    benchmark::DoNotOptimize(relaxed(demo_state.scene_time));
+}
+
 static void tick_without_event(benchmark::State& state)
 {
     position_source = still_position;
     reset_demo_state();
-    for (auto _ : state) tick();
-    benchmark::DoNotOptimize(relaxed(demo_state.scene_time));
+    time_ticks(state);
 }
-BENCHMARK(tick_without_event)
-    ->Repetitions(20)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p99", [](const std::vector<double>& v) {
-        std::vector<double> sorted(v);
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[static_cast<size_t>(0.99 * (sorted.size() - 1))];
-    });
+BENCHMARK(tick_without_event);
 
-static void tick_with_audio_query(benchmark::State& state)
+static void tick_while_music_plays(benchmark::State& state)
 {
+    static bool playing = false;
+    if (!playing) {
+        audio_open_output(44100);
+        music_handle = audio_load_music((std::string(DEMO_SOURCE_DIR) + "/data/music.it").c_str());
+        audio_start();
+        audio_play(music_handle, 0, 0);
+        playing = true;
+    }
     position_source = audio_position;
     reset_demo_state();
-    for (auto _ : state) tick();
-    benchmark::DoNotOptimize(relaxed(demo_state.scene_time));
+    time_ticks(state);
 }
-BENCHMARK(tick_with_audio_query)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK(tick_while_music_plays);
 
 BENCHMARK_MAIN();
