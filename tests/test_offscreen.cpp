@@ -4,12 +4,13 @@
 #include "platform/offscreen.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
 #include <string>
+
+#include "test_projection.h"
 
 namespace {
 
@@ -18,18 +19,6 @@ class Offscreen : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(offscreen_open(640, 480)); }
     void TearDown() override { offscreen_close(); }
 };
-
-// A projection of our own, so these tests do not depend on reshape.
-void set_projection()
-{
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, 640.0 / 480.0, 0.5, 400);
-    glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
 
 // Clears to dark blue, then the top 100 rows (window y 380..479) to red.
 void draw_split_clear()
@@ -90,7 +79,7 @@ TEST_F(Offscreen, ClearColourReadsBackTopRowFirst)
 
 TEST_F(Offscreen, FeedbackReportsTriangleInWindowCoordinates)
 {
-    set_projection();
+    set_test_projection();
     std::vector<FeedbackPrimitive> found = offscreen_feedback(draw_triangle);
     ASSERT_EQ(found.size(), 2u);
     ASSERT_EQ(found[0].token, GL_POLYGON_TOKEN);
@@ -122,7 +111,7 @@ TEST_F(Offscreen, FeedbackReportsTriangleInWindowCoordinates)
 
 TEST_F(Offscreen, FeedbackGrowsItsBufferUntilEverythingFits)
 {
-    set_projection();
+    set_test_projection();
     std::vector<FeedbackPrimitive> found = offscreen_feedback(draw_many_triangles);
     ASSERT_EQ(found.size(), 3000u);
     EXPECT_NEAR(found.back().vertices[0].x, 320.0f + (-1.0f + 0.0005f * 2999) * 240.0f / (3.0f * 0.57735027f), 0.05f);

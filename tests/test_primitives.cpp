@@ -6,12 +6,13 @@
 #include "platform/offscreen.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <string>
+
+#include "test_projection.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ class Primitives : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(offscreen_open(640, 480)); }
     void TearDown() override { offscreen_close(); }
 };
-
-// The projection the demo runs with, set here so as not to depend on reshape.
-void set_perspective()
-{
-    glViewport(0, 0, 640, 480);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60, 640.0 / 480.0, 0.5, 400);
-    glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
 
 // Lighting that writes a normal into the colour: a red light along +x, a green
 // one along +y and a blue one along +z (or along -x, -y, -z when negative), no
@@ -126,7 +115,7 @@ TEST_F(Primitives, CulledFacesFromEitherSide)
         {"card, negative width", [] { draw_box(1, -1, 0, 0, 1, 0, 0); }, 1, 1, true, 0, 0},
         {"card, negative height", [] { draw_box(-1, 1, 0, 0, 1, 0, 0); }, 1, 1, true, 0, 0},
     };
-    set_perspective();
+    set_test_projection();
     light_normals_as_colour(false);
     for (const Case& c : cases) {
         shape = c.draw;
@@ -203,7 +192,7 @@ void draw_tilted_box()
 
 TEST_F(Primitives, BoxShowsAltTextureAroundTheYAxisOnly)
 {
-    set_perspective();
+    set_test_projection();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
@@ -257,7 +246,7 @@ void draw_flat_textured()
 
 TEST_F(Primitives, ImageOrientationOnQuadAndCard)
 {
-    set_perspective();
+    set_test_projection();
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
@@ -314,7 +303,7 @@ TEST_F(Primitives, StateLeftBehind)
         {"letterbox bar", [] { draw_box(0.15f, 1, 0, 0, 0, 0, 0); }, 0, 0, 0, -1, 0, 0},
         {"prism", [] { draw_prism(); }, 77, 0.3f, 0.7f, 0, 1, 0},
     };
-    set_perspective();
+    set_test_projection();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
     glShadeModel(GL_SMOOTH);

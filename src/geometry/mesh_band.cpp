@@ -169,24 +169,19 @@ void build_band()
 
     smooth_normals(band_triangles, band_triangle_count, groups);
 
-    BoxProjection box = {};
+    BoxProjection box = {{0, 0, 0},
+                         {0, 0, 0},
+                         {
+                             {box_nz, box_py},  // +x
+                             {box_pz, box_py},  // -x
+                             {box_px, box_nz},  // +y
+                             {box_nx, box_nz},  // -y
+                             {box_px, box_py},  // +z
+                             {box_nx, box_py},  // -z
+                         },
+                         {0, 1, 2},
+                         0.0f};
     box_from_bounds(box, band_triangles, band_triangle_count);
-    const BoxAxis table[6][2] = {
-        {box_nz, box_py},  // +x
-        {box_pz, box_py},  // -x
-        {box_px, box_nz},  // +y
-        {box_nx, box_nz},  // -y
-        {box_px, box_py},  // +z
-        {box_nx, box_py},  // -z
-    };
-    for (int side = 0; side < 6; ++side) {
-        box.table[side][0] = table[side][0];
-        box.table[side][1] = table[side][1];
-    }
-    box.tie_order[0] = 0;
-    box.tie_order[1] = 1;
-    box.tie_order[2] = 2;
-    box.tie_epsilon = 0.0f;
     project_texture(box, band_triangles, band_triangle_count);
 }
 

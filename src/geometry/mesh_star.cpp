@@ -144,27 +144,22 @@ void build_star()
 
     // Texture projection onto the box of the star as modelled (level, 26
     // across, 1 thick).
-    BoxProjection box = {};
+    BoxProjection box = {{0, 0, 0},
+                         {0, 0, 0},
+                         {
+                             {box_py, box_pz},  // +x
+                             {box_ny, box_pz},  // -x
+                             {box_nx, box_pz},  // +y
+                             {box_px, box_pz},  // -y
+                             {box_px, box_py},  // +z
+                             {box_nx, box_py},  // -z
+                         },
+                         {0, 1, 2},
+                         0.0f};
     vec_set(box.centre, static_cast<float>(offset_x), static_cast<float>(offset_y),
             static_cast<float>(bottom_z + 0.5 * thickness));
     vec_set(box.extent, static_cast<float>(2.0 * star_reach), static_cast<float>(2.0 * star_reach),
             static_cast<float>(thickness));
-    const BoxAxis table[6][2] = {
-        {box_py, box_pz},  // +x
-        {box_ny, box_pz},  // -x
-        {box_nx, box_pz},  // +y
-        {box_px, box_pz},  // -y
-        {box_px, box_py},  // +z
-        {box_nx, box_py},  // -z
-    };
-    for (int side = 0; side < 6; ++side) {
-        box.table[side][0] = table[side][0];
-        box.table[side][1] = table[side][1];
-    }
-    box.tie_order[0] = 0;
-    box.tie_order[1] = 1;
-    box.tie_order[2] = 2;
-    box.tie_epsilon = 0.0f;
     project_texture(box, star_triangles, count);
 }
 

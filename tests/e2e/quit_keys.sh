@@ -12,7 +12,6 @@ runs=${QUIT_RUNS:-30}
 
 work=$(mktemp -d)
 demo_pid=""
-xvfb_pid=""
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -21,16 +20,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 130 160); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    break
-  done
-fi
+. "$source_dir/scripts/lib/virtual_display.sh"
+start_virtual_display 130 160
 xdpyinfo >/dev/null 2>&1 || fail "no X server"
 
 # Working directories: the committed music, none, random bytes, a cut file.
