@@ -23,14 +23,16 @@ void trace_scene()
     gl_trace_stop();
 }
 
-// Feedback of one scene, after the frame's start (which draws the two cloud
-// cards first: they are dropped here).
-std::vector<FeedbackPrimitive> scene_feedback()
+// Feedback of what draw() draws after the frame's start (the frame's own
+// cloud cards are dropped); by default the scene of scene_id.
+void (*feedback_draw)();
+std::vector<FeedbackPrimitive> scene_feedback(void (*draw)() = [] { draw_scene(); })
 {
+    feedback_draw = draw;
     std::vector<FeedbackPrimitive> all = offscreen_feedback([] {
         begin_frame();
         glPassThrough(1.0f);
-        draw_scene();
+        feedback_draw();
     });
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].token == GL_PASS_THROUGH_TOKEN) return {all.begin() + i + 1, all.end()};
@@ -102,21 +104,11 @@ TEST_F(Scenes, StateLeftAndCountsDrawnPerFrame)
 TEST_F(Scenes, WheelsBigPairBelowTheAxisAndSmallCopyOverTheFrameCard)
 {
     set_demo_state(4, 0.0f);
-    begin_frame();
-    const std::vector<FeedbackPrimitive> prims = offscreen_feedback([] {
-        begin_frame();
-        glPassThrough(1.0f);
-        scene_wheels();
-    });
+    const std::vector<FeedbackPrimitive> prims = scene_feedback(scene_wheels);
     double white_y = 0, white_left = 1e9, white_right = -1e9;
     int white = 0, black = 0;
-    bool after_marker = false;
     for (const FeedbackPrimitive& p : prims) {
-        if (p.token == GL_PASS_THROUGH_TOKEN) {
-            after_marker = true;
-            continue;
-        }
-        if (!after_marker || p.token != GL_POLYGON_TOKEN) continue;
+        if (p.token != GL_POLYGON_TOKEN) continue;
         const FeedbackVertex& v = p.vertices[0];
         if (v.r == 0 && v.g == 0 && v.b == 0) {
             ++black;

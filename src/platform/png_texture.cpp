@@ -125,24 +125,34 @@ static bool decode_png(PngJob* job)
 // Bilinear scaling of an RGB image to new_width x new_height: texel centres
 // are mapped onto the source (x' + 0.5) * width / new_width - 0.5, clamped to
 // the edge, and each channel rounded to nearest. Same-sized axes are copied.
+// Where texel `to` of `to_size` falls in a source of `from_size` texels: the
+// two neighbours and the weight of the second.
+struct SourceSpan {
+    int first, second;
+    double weight;
+};
+
+static SourceSpan source_span(int to, int from_size, int to_size)
+{
+    double at = (to + 0.5) * from_size / to_size - 0.5;
+    if (at < 0) at = 0;
+    if (at > from_size - 1) at = from_size - 1;
+    const int first = static_cast<int>(at);
+    return {first, first + 1 < from_size ? first + 1 : first, at - first};
+}
+
 static std::vector<unsigned char> scale_rgb(const std::vector<unsigned char>& rgb, int width, int height, int new_width,
                                             int new_height)
 {
     std::vector<unsigned char> out(static_cast<size_t>(new_width) * new_height * 3);
     for (int y = 0; y < new_height; ++y) {
-        double sy = (y + 0.5) * height / new_height - 0.5;
-        if (sy < 0) sy = 0;
-        if (sy > height - 1) sy = height - 1;
-        int y0 = static_cast<int>(sy);
-        int y1 = y0 + 1 < height ? y0 + 1 : y0;
-        double fy = sy - y0;
+        const SourceSpan row = source_span(y, height, new_height);
+        const int y0 = row.first, y1 = row.second;
+        const double fy = row.weight;
         for (int x = 0; x < new_width; ++x) {
-            double sx = (x + 0.5) * width / new_width - 0.5;
-            if (sx < 0) sx = 0;
-            if (sx > width - 1) sx = width - 1;
-            int x0 = static_cast<int>(sx);
-            int x1 = x0 + 1 < width ? x0 + 1 : x0;
-            double fx = sx - x0;
+            const SourceSpan column = source_span(x, width, new_width);
+            const int x0 = column.first, x1 = column.second;
+            const double fx = column.weight;
             for (int c = 0; c < 3; ++c) {
                 auto at = [&](int px, int py) {
                     return static_cast<double>(rgb[(static_cast<size_t>(py) * width + px) * 3 + c]);
