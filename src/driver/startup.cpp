@@ -19,6 +19,7 @@
 #include <GL/glu.h>
 
 #include "driver/frame.h"
+#include "driver/present.h"
 #include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "platform/audio.h"
@@ -59,22 +60,21 @@ void start_music()
 
 void display()
 {
+    present_begin();
     draw_frame();
+    present_end();
     glutSwapBuffers();
 }
 
 void reshape(int width, int height)
 {
     if (height == 0) height = 1;
-    // The largest 4:3 frame that fits, centred: the whole window in 640x480.
-    int frame_width = width, frame_height = height;
-    if (width * 3 > height * 4)
-        frame_width = (height * 4 + 1) / 3;
-    else
-        frame_height = (width * 3 + 2) / 4;
-    if (frame_width < 1) frame_width = 1;
-    if (frame_height < 1) frame_height = 1;
-    glViewport((width - frame_width) / 2, (height - frame_height) / 2, frame_width, frame_height);
+    // In a 640x480 window the frame fills it. In any other the frame is drawn
+    // at 640x480 into the picture's framebuffer, which display scales into the
+    // window; without that framebuffer it is drawn straight into the largest
+    // centred 4:3 rectangle. Either way the rest of the window stays black.
+    const PictureRect viewport = frame_viewport(width, height);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(60.0, double(picture_width) / double(picture_height), 0.5, 400.0);
@@ -106,6 +106,7 @@ void demo_main(int argc, char** argv)
     load_textures();
     start_music();
     glutSetCursor(GLUT_CURSOR_NONE);
+    present_open();
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
