@@ -5,54 +5,45 @@
 // context current; frame_viewport runs in reshape, present_begin and
 // present_end around each frame in display. The scaling is a framebuffer
 // blit, which touches none of the fixed-function state the frame relies on
-// (viewport, matrices, enables, colour, bound texture). Where framebuffer
+// (viewport, matrices, enables, colour, bound texture). The frame is drawn
+// with the clip origin at the upper left where the driver has clip control:
+// the framebuffer then holds the picture top row first, the way Mesa draws
+// into a window, so the rasteriser covers the same pixels as in a window and
+// the frame equals the one a 640x480 window shows pixel for pixel (drawn the
+// other way up, a few edge pixels a frame differ by a level or two on
+// llvmpipe); the blit turns it the right way up. Where framebuffer
 // objects are missing (an OpenGL before 3.0 without the ARB extension, or an
 // incomplete framebuffer) present_open returns false and the frames are drawn
 // straight into the window.
+#define GL_GLEXT_PROTOTYPES 1  // before any OpenGL header: the framebuffer calls
 #include "driver/present.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <cstdlib>
 #include <cstring>
 
-GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open only
+GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open and present_close only
+bool picture_top_row_first;                                 // written by present_open and present_close only
 
 namespace {
 
 constexpr int picture_width = 640, picture_height = 480;
 
 // The framebuffer that stands for the window (0 under GLUT), taken when the
-// framebuffer is made; written by present_open only.
+// framebuffer is made; written by present_open and present_close only.
 GLint window_framebuffer = 0;
 
 // The window's size and whether frames go to the framebuffer; written by
-// frame_viewport only.
+// frame_viewport only (and cleared by present_close).
 int window_width = picture_width, window_height = picture_height;
 bool scaled = false;
 
-// Entry points, looked up by present_open; null until then.
-PFNGLGENFRAMEBUFFERSPROC gen_framebuffers;
-PFNGLBINDFRAMEBUFFERPROC bind_framebuffer;
-PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers;
-PFNGLGENRENDERBUFFERSPROC gen_renderbuffers;
-PFNGLBINDRENDERBUFFERPROC bind_renderbuffer;
-PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers;
-PFNGLRENDERBUFFERSTORAGEPROC renderbuffer_storage;
-PFNGLFRAMEBUFFERRENDERBUFFERPROC framebuffer_renderbuffer;
-PFNGLCHECKFRAMEBUFFERSTATUSPROC check_framebuffer_status;
-PFNGLBLITFRAMEBUFFERPROC blit_framebuffer;
-
-template <typename Function> bool look_up(Function* function, const char* name)
-{
-    *function = reinterpret_cast<Function>(glutGetProcAddress(name));
-    return *function != nullptr;
-}
-
 // Framebuffer objects with blits are core from OpenGL 3.0 and come with
-// GL_ARB_framebuffer_object before that.
+// GL_ARB_framebuffer_object before that. Their entry points are linked
+// directly: the OpenGL library exports them whatever the driver, and this
+// check says whether the driver behind the context has them.
 bool driver_has_framebuffers()
 {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -61,15 +52,18 @@ bool driver_has_framebuffers()
     return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object");
 }
 
-bool look_up_entry_points()
+// Clip control is core from OpenGL 4.5 and comes with GL_ARB_clip_control.
+bool driver_has_clip_control()
 {
-    return look_up(&gen_framebuffers, "glGenFramebuffers") && look_up(&bind_framebuffer, "glBindFramebuffer") &&
-        look_up(&delete_framebuffers, "glDeleteFramebuffers") && look_up(&gen_renderbuffers, "glGenRenderbuffers") &&
-        look_up(&bind_renderbuffer, "glBindRenderbuffer") && look_up(&delete_renderbuffers, "glDeleteRenderbuffers") &&
-        look_up(&renderbuffer_storage, "glRenderbufferStorage") &&
-        look_up(&framebuffer_renderbuffer, "glFramebufferRenderbuffer") &&
-        look_up(&check_framebuffer_status, "glCheckFramebufferStatus") &&
-        look_up(&blit_framebuffer, "glBlitFramebuffer");
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version) {
+        const int major = std::atoi(version);
+        const char* dot = std::strchr(version, '.');
+        const int minor = dot ? std::atoi(dot + 1) : 0;
+        if (major > 4 || (major == 4 && minor >= 5)) return true;
+    }
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_ARB_clip_control");
 }
 
 // Clears the part of the window's framebuffer outside the picture to black.
@@ -100,31 +94,40 @@ void clear_borders(const PictureRect& picture)
 bool present_open()
 {
     if (picture_framebuffer != 0) return true;
-    if (!driver_has_framebuffers() || !look_up_entry_points()) return false;
+    if (!driver_has_framebuffers()) return false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);
     GLint renderbuffer_before = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_before);
 
-    gen_renderbuffers(1, &picture_colour);
-    bind_renderbuffer(GL_RENDERBUFFER, picture_colour);
-    renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, picture_width, picture_height);
-    gen_renderbuffers(1, &picture_depth);
-    bind_renderbuffer(GL_RENDERBUFFER, picture_depth);
-    renderbuffer_storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, picture_width, picture_height);
-    bind_renderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_before));
-    gen_framebuffers(1, &picture_framebuffer);
-    bind_framebuffer(GL_FRAMEBUFFER, picture_framebuffer);
-    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_colour);
-    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, picture_depth);
-    const bool complete = check_framebuffer_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    bind_framebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
-    if (!complete) {
-        delete_framebuffers(1, &picture_framebuffer);
-        delete_renderbuffers(1, &picture_colour);
-        delete_renderbuffers(1, &picture_depth);
-        picture_framebuffer = picture_colour = picture_depth = 0;
-    }
+    glGenRenderbuffers(1, &picture_colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, picture_colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, picture_width, picture_height);
+    glGenRenderbuffers(1, &picture_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, picture_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, picture_width, picture_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_before));
+    glGenFramebuffers(1, &picture_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, picture_depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
+    if (!complete) present_close();
+    picture_top_row_first = complete && driver_has_clip_control();
     return complete;
+}
+
+void present_close()
+{
+    if (picture_framebuffer != 0) {
+        glDeleteFramebuffers(1, &picture_framebuffer);
+        glDeleteRenderbuffers(1, &picture_colour);
+        glDeleteRenderbuffers(1, &picture_depth);
+    }
+    picture_framebuffer = picture_colour = picture_depth = 0;
+    window_framebuffer = 0;
+    picture_top_row_first = false;
+    scaled = false;
 }
 
 PictureRect centred_picture(int width, int height)
@@ -151,16 +154,20 @@ PictureRect frame_viewport(int width, int height)
 
 void present_begin()
 {
-    if (scaled) bind_framebuffer(GL_FRAMEBUFFER, picture_framebuffer);
+    if (!scaled) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_framebuffer);
+    if (picture_top_row_first) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 }
 
 void present_end()
 {
     if (!scaled) return;
     const PictureRect picture = centred_picture(window_width, window_height);
-    bind_framebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
     clear_borders(picture);
-    blit_framebuffer(0, 0, picture_width, picture_height, picture.x, picture.y, picture.x + picture.width,
-                     picture.y + picture.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    bind_framebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
+    if (picture_top_row_first) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    const int bottom = picture_top_row_first ? picture_height : 0;
+    glBlitFramebuffer(0, bottom, picture_width, picture_height - bottom, picture.x, picture.y,
+                      picture.x + picture.width, picture.y + picture.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
 }

@@ -22,13 +22,22 @@ struct PictureRect {
 };
 
 // The framebuffer and its two renderbuffers; all 0 while none was made.
-// Written by present_open only.
+// Written by present_open and present_close only.
 extern GLuint picture_framebuffer, picture_colour, picture_depth;
+
+// Whether the framebuffer holds the picture top row first (drawn with the
+// clip origin at the upper left, as the driver rasterises into a window).
+// Written by present_open and present_close only.
+extern bool picture_top_row_first;
 
 // Makes the 640x480 framebuffer in the current context; false (and nothing
 // made) when the driver lacks framebuffer objects. Once, before the first
 // frame_viewport.
 bool present_open();
+
+// Deletes the framebuffer (its context must be current) and draws straight
+// into the window again, so that a test or tool can open another context.
+void present_close();
 
 // The largest 4:3 rectangle that fits a width x height window, centred; at
 // least 1x1.
