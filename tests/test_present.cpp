@@ -215,11 +215,11 @@ TEST(present, scaled_picture_is_a_bilinear_upscale_in_the_centred_rectangle_with
                     const double want = bilinear(picture, r.width, r.height, x - r.x, y - r.y, ch);
                     const int miss = int(std::lround(std::fabs(p[ch] - want)));
                     worst = std::max(worst, miss);
-                    off += miss > 2;
+                    off += miss > 1;
                 }
             }
         EXPECT_EQ(lit_border, 0) << "pixels outside the picture that are not black";
-        EXPECT_EQ(off, 0) << "channels more than 2 from the bilinear upscale; worst " << worst;
+        EXPECT_EQ(off, 0) << "channels more than 1 from the bilinear upscale (rounding); worst " << worst;
     }
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
