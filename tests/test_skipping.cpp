@@ -471,3 +471,52 @@ TEST_F(Skipping, EveryFrameEqualsTheOneWithEverythingDrawn)
             EXPECT_GT(literal.begins - skipping.begins, 0);
     }
 }
+
+// With a view that starts beyond every object (near plane at 1000), every
+// prism is left out, and what the scenes leave is still what drawing all of
+// them leaves: the normal of the last prism, the texture, the colour.
+TEST_F(Skipping, SceneSeeingNoPrismLeavesTheSameState)
+{
+    const struct {
+        Moment moment;
+        int prisms;
+    } cases[] = {
+        {{2, 12.0f, 40.0f, 0.0f, 1, 30.0f, -1}, 1600}, {{4, 12.0f, 40.0f, 0.0f, 1, 30.0f, -1}, 1600},
+        {{5, 12.0f, 40.0f, 0.0f, 1, 30.0f, -1}, 70},   {{7, 70.0f, 40.0f, 0.0f, 1, 30.0f, -1}, 1600},
+        {{8, 12.0f, 40.0f, 0.0f, 1, 30.0f, -1}, 2250},
+    };
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glFrustum(-1000.0, 1000.0, -750.0, 750.0, 1000.0, 2000.0);
+    glMatrixMode(GL_MODELVIEW);
+    for (const auto& c : cases) {
+        const Moment& m = c.moment;
+        SCOPED_TRACE(testing::Message() << "scene " << m.scene);
+        const Drawn literal = draw_moment(m, true);
+        const Drawn skipping = draw_moment(m, false);
+        EXPECT_EQ(differences(skipping.colour, literal.colour).first, 0);
+        {
+            SCOPED_TRACE("after the scene");
+            expect_same_state(skipping.after_scene, literal.after_scene);
+        }
+        {
+            SCOPED_TRACE("after the frame");
+            expect_same_state(skipping.after_frame, literal.after_frame);
+        }
+        int polygons[2];
+        for (int everything = 0; everything < 2; ++everything) {
+            start_moment(m);
+            draw_all = everything == 1;
+            begin_frame();
+            gl_trace_start();
+            draw_scene();
+            gl_trace_stop();
+            polygons[everything] = gl_count("glBegin", GL_POLYGON);
+        }
+        EXPECT_EQ(polygons[1] - polygons[0], 24 * c.prisms) << "every prism left out";
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
