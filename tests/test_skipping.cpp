@@ -388,6 +388,23 @@ Drawn draw_moment(const Moment& m, bool everything)
     return d;
 }
 
+// The same picture, depth buffer and state after the scene and after the frame.
+void expect_same_frame(const Drawn& skipping, const Drawn& literal)
+{
+    const std::pair<long, long> colour = differences(skipping.colour, literal.colour);
+    EXPECT_EQ(colour.first, 0) << "colour bytes differ, first at pixel " << colour.second / 4;
+    const std::pair<long, long> depth = differences(skipping.depth, literal.depth);
+    EXPECT_EQ(depth.first, 0) << "depth values differ, first at " << depth.second;
+    {
+        SCOPED_TRACE("after the scene");
+        expect_same_state(skipping.after_scene, literal.after_scene);
+    }
+    {
+        SCOPED_TRACE("after the frame");
+        expect_same_state(skipping.after_frame, literal.after_frame);
+    }
+}
+
 }  // namespace
 
 TEST_F(Skipping, EveryFrameEqualsTheOneWithEverythingDrawn)
@@ -453,18 +470,7 @@ TEST_F(Skipping, EveryFrameEqualsTheOneWithEverythingDrawn)
                                         << m.fade_mode << "/" << m.fade_time);
         const Drawn literal = draw_moment(m, true);
         const Drawn skipping = draw_moment(m, false);
-        const std::pair<long, long> colour = differences(skipping.colour, literal.colour);
-        EXPECT_EQ(colour.first, 0) << "colour bytes differ, first at pixel " << colour.second / 4;
-        const std::pair<long, long> depth = differences(skipping.depth, literal.depth);
-        EXPECT_EQ(depth.first, 0) << "depth values differ, first at " << depth.second;
-        {
-            SCOPED_TRACE("after the scene");
-            expect_same_state(skipping.after_scene, literal.after_scene);
-        }
-        {
-            SCOPED_TRACE("after the frame");
-            expect_same_state(skipping.after_frame, literal.after_frame);
-        }
+        expect_same_frame(skipping, literal);
         if (m.skipped >= 0)
             EXPECT_EQ(literal.begins - skipping.begins, m.skipped);
         else
@@ -495,15 +501,7 @@ TEST_F(Skipping, SceneSeeingNoPrismLeavesTheSameState)
         SCOPED_TRACE(testing::Message() << "scene " << m.scene);
         const Drawn literal = draw_moment(m, true);
         const Drawn skipping = draw_moment(m, false);
-        EXPECT_EQ(differences(skipping.colour, literal.colour).first, 0);
-        {
-            SCOPED_TRACE("after the scene");
-            expect_same_state(skipping.after_scene, literal.after_scene);
-        }
-        {
-            SCOPED_TRACE("after the frame");
-            expect_same_state(skipping.after_frame, literal.after_frame);
-        }
+        expect_same_frame(skipping, literal);
         int polygons[2];
         for (int everything = 0; everything < 2; ++everything) {
             start_moment(m);
