@@ -5,12 +5,15 @@
 // music clock of demo-capture (music decoded in step, a tick per 20 ms), and
 // each scene is drawn at eight moments spread over its time on screen, three
 // rounds each after a warm-up. A frame is draw_frame() up to glFinish() (the
-// swap and any read-back left out); its median is printed with the frames
-// per second it allows. A second pass draws the frame in its three stages
-// with glFinish() after each: background (clear, lights, cloud layer), the
-// scene, the overlays (veil, twinkles, letterbox), to show where the time
-// goes. Run from data/ (or give the data directory as the first argument;
-// scene numbers after it limit the run to those scenes):
+// swap and any read-back left out). Every frame is timed twice, alternately:
+// drawing everything (draw_all set, the literal path) and skipping what cannot
+// change a pixel (what the demo does); the medians of both are printed, the
+// skipping path's with the frames per second it allows. With DEMO_DRAW_ALL=1
+// only the literal path is timed. A second pass draws the frame, on the path
+// the demo takes, in its three stages with glFinish() after each: background
+// (clear, lights, cloud layer), the scene, the overlays (veil, twinkles,
+// letterbox), to show where the time goes. Run from data/ (or give the data
+// directory as the first argument; scene numbers after it limit the run):
 //     cd data && ../build/tests/bench_scenes
 //     valgrind --tool=callgrind --collect-atstart=no --toggle-collect=draw_frame
 //         ../build/tests/bench_scenes . 2      (where the field's time goes)
@@ -30,6 +33,7 @@
 #include "driver/frame.h"
 #include "driver/textures.h"
 #include "geometry/mesh.h"
+#include "geometry/visibility.h"
 #include "music_clock.h"
 #include "platform/offscreen.h"
 #include "scenes/scenes.h"
@@ -43,7 +47,7 @@ struct StateSample {
 
 struct SceneResult {
     int scene;
-    double frame_ms, background_ms, scene_ms, overlay_ms;
+    double literal_ms, frame_ms, background_ms, scene_ms, overlay_ms;  // frame_ms: the demo's path
 };
 
 const char* scene_names[11] = {"",          "title", "field",  "frames", "wheels", "rows",
@@ -120,6 +124,8 @@ int main(int argc, char** argv)
     load_textures();
     build_grid();
     build_meshes();
+    read_draw_all_from_environment();
+    const bool literal_only = draw_all;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("%s, 640x480, %zu frames of timeline, %d moments x %d rounds per scene\n\n", renderer ? renderer : "?",
                 states.size(), moments_per_scene, rounds);
@@ -137,11 +143,16 @@ int main(int argc, char** argv)
 
         put_state(moments[0]);
         for (int i = 0; i < 3; ++i) draw_whole_frame();  // warm-up
-        std::vector<double> frame, background, scene_part, overlays;
+        std::vector<double> literal, frame, background, scene_part, overlays;
         for (int r = 0; r < rounds; ++r)
             for (const StateSample& m : moments) {
                 put_state(m);
+                draw_all = true;
                 double t0 = now_ms();
+                draw_whole_frame();
+                literal.push_back(now_ms() - t0);
+                draw_all = literal_only;
+                t0 = now_ms();
                 draw_whole_frame();
                 frame.push_back(now_ms() - t0);
             }
@@ -166,17 +177,20 @@ int main(int argc, char** argv)
                 scene_part.push_back(t2 - t1);
                 overlays.push_back(t3 - t2);
             }
-        results.push_back({scene, median(frame), median(background), median(scene_part), median(overlays)});
+        results.push_back(
+            {scene, median(literal), median(frame), median(background), median(scene_part), median(overlays)});
     }
     std::sort(results.begin(), results.end(),
-              [](const SceneResult& a, const SceneResult& b) { return a.frame_ms > b.frame_ms; });
+              [](const SceneResult& a, const SceneResult& b) { return a.literal_ms > b.literal_ms; });
 
-    std::printf("scene              frame ms     fps   | background  scene  overlays (ms, staged)\n");
+    std::printf("frame ms: all drawn (DEMO_DRAW_ALL=1) | %s\n\n",
+                literal_only ? "(skipping not timed)" : "skipping what cannot change a pixel (the demo's path)");
+    std::printf("scene              all drawn  skipping     fps   | background  scene  overlays (ms, staged)\n");
     int short_of_60 = 0;
     for (const SceneResult& r : results) {
-        std::printf("%2d %-12s %10.2f %8.1f %s | %8.2f %7.2f %7.2f\n", r.scene, scene_names[r.scene], r.frame_ms,
-                    1000.0 / r.frame_ms, r.frame_ms > 1000.0 / 60.0 ? "*" : " ", r.background_ms, r.scene_ms,
-                    r.overlay_ms);
+        std::printf("%2d %-12s %10.2f %9.2f %8.1f %s | %8.2f %7.2f %7.2f\n", r.scene, scene_names[r.scene],
+                    r.literal_ms, r.frame_ms, 1000.0 / r.frame_ms, r.frame_ms > 1000.0 / 60.0 ? "*" : " ",
+                    r.background_ms, r.scene_ms, r.overlay_ms);
         short_of_60 += r.frame_ms > 1000.0 / 60.0;
     }
     std::printf("\n%d of %zu scenes below 60 fps (marked *)\n", short_of_60, results.size());

@@ -10,6 +10,7 @@
 #include "driver/demo_state.h"
 #include "driver/textures.h"
 #include "geometry/primitives.h"
+#include "geometry/visibility.h"
 #include "scenes/scenes.h"
 
 int twinkle_index;                     // written by choose_twinkle only
@@ -89,13 +90,18 @@ bool draw_scene()
     return false;
 }
 
-// One of the two swaying cloud cards, at the given alpha.
+// One of the two swaying cloud cards, at the given alpha. At alpha 0 (the
+// veil once it has faded) the card changes no pixel and only its state is left.
 static void draw_cloud_card_a(float alpha)
 {
     glPushMatrix();
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    glTranslatef(std::sin(relaxed(demo_state.scene_time) * 0.06666667f) * 0.5f, 0.0f, 0.0f);
-    draw_box(4.0f, 4.0f, 0.0f, tex_cloud1, 1.0f, 0.0f, 0.0f);
+    if (blend_changes_nothing(alpha)) {
+        skip_box(tex_cloud1, 1.0f, 0.0f, 0.0f);
+    } else {
+        glTranslatef(std::sin(relaxed(demo_state.scene_time) * 0.06666667f) * 0.5f, 0.0f, 0.0f);
+        draw_box(4.0f, 4.0f, 0.0f, tex_cloud1, 1.0f, 0.0f, 0.0f);
+    }
     glPopMatrix();
 }
 
@@ -103,8 +109,12 @@ static void draw_cloud_card_b(float alpha)
 {
     glPushMatrix();
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    glTranslatef(0.0f, std::sin(relaxed(demo_state.scene_time) * 0.2f) * 0.5f, 0.0f);
-    draw_box(4.0f, 4.0f, 0.0f, tex_cloud1, 1.0f, 0.0f, 0.0f);
+    if (blend_changes_nothing(alpha)) {
+        skip_box(tex_cloud1, 1.0f, 0.0f, 0.0f);
+    } else {
+        glTranslatef(0.0f, std::sin(relaxed(demo_state.scene_time) * 0.2f) * 0.5f, 0.0f);
+        draw_box(4.0f, 4.0f, 0.0f, tex_cloud1, 1.0f, 0.0f, 0.0f);
+    }
     glPopMatrix();
 }
 

@@ -22,6 +22,7 @@
 #include "driver/present.h"
 #include "driver/textures.h"
 #include "geometry/mesh.h"
+#include "geometry/visibility.h"
 #include "platform/audio.h"
 #include "platform/process_end.h"
 #include "platform/timer.h"
@@ -113,6 +114,7 @@ void demo_main(int argc, char** argv)
     glutIdleFunc(idle);
     build_grid();
     build_meshes();
+    read_draw_all_from_environment();
     start_timer();
     audio_play(music_handle, 0, 0);
     glutMainLoop();

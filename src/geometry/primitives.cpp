@@ -36,6 +36,19 @@ void draw_quad(float height, float width, signed char texture)
 // A texture name passed as a float, truncated toward zero.
 static GLuint texture_name(float value) { return static_cast<GLuint>(static_cast<GLint>(value)); }
 
+void skip_quad(signed char texture)
+{
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(static_cast<int>(texture)));
+    glTexCoord2f(0.0f, 1.0f);
+}
+
+void skip_box(float texture, float tex_hi, float alt_texture, float tex_lo)
+{
+    glBindTexture(GL_TEXTURE_2D, texture_name(alt_texture != 0.0f ? alt_texture : texture));
+    glTexCoord2f(tex_lo, tex_hi);
+    glNormal3f(-1.0f, 0.0f, 0.0f);
+}
+
 void draw_box(float height, float width, float depth, float texture, float tex_hi, float alt_texture, float tex_lo)
 {
     box_half_x = width * 0.5f;
@@ -169,6 +182,8 @@ static void top_side_vertex(int k)
     glNormal3f(top_normal_x[k], 0.0f, top_normal_z[k]);
     glVertex3f(prism_x[k], prism_top, prism_z[k]);
 }
+
+void skip_prism() { glNormal3f(0.0f, 1.0f, 0.0f); }
 
 void draw_prism()
 {

@@ -18,3 +18,13 @@ void draw_box(float height, float width, float depth, float texture, float tex_h
 
 // The fixed hexagonal prism: 24 triangles, smooth sides, flat caps.
 void draw_prism();
+
+// Every vertex of the prism lies within this distance of its own origin
+// (the farthest, a top corner, at 5.47738), whatever it is turned by.
+constexpr float prism_bound_radius = 5.478f;
+
+// For an object left out: the state the draw call leaves (bound texture,
+// texture coordinate, normal, as listed above), nothing drawn.
+void skip_quad(signed char texture);
+void skip_box(float texture, float tex_hi, float alt_texture, float tex_lo);
+void skip_prism();

@@ -6,20 +6,25 @@
 #include "driver/demo_state.h"
 #include "driver/textures.h"
 #include "geometry/primitives.h"
+#include "geometry/visibility.h"
 #include "scenes/scenes.h"
 
-void draw_chaos_prism(int index)
+// The height of grid record `index` at scene time t: each point's own
+// amplitude is the sine of x^2 + z^2 radians, a fixed scattered value; every
+// point crosses the ground plane together.
+static float chaos_height(int index, float t)
 {
     const float x = grid_points[index].x;
     const float z = grid_points[index].z;
-    const float t = relaxed(demo_state.scene_time);
+    return static_cast<float>(60.0 * std::sin(static_cast<double>(x * x + z * z)) *
+                              std::sin(static_cast<double>(t * 0.025f)));
+}
 
-    // Each point's own amplitude: the sine of x^2 + z^2 radians, a fixed
-    // scattered value; every point crosses the ground plane together.
-    const float y = static_cast<float>(60.0 * std::sin(static_cast<double>(x * x + z * z)) *
-                                       std::sin(static_cast<double>(t * 0.025f)));
+// The prism of record `index` at height y, tumbling by scene time t.
+static void draw_chaos_prism_at(int index, float t, float y)
+{
     glPushMatrix();
-    glTranslatef(x, y, z);
+    glTranslatef(grid_points[index].x, y, grid_points[index].z);
     glBindTexture(GL_TEXTURE_2D, tex_cloud1);
     glColor4f(1.0f, 1.0f, 1.0f, 0.2f);
     glRotatef(t * 6.0f, 1.0f, 0.0f, 0.0f);
@@ -28,6 +33,12 @@ void draw_chaos_prism(int index)
     draw_prism();
     glPopMatrix();
     glPopMatrix();
+}
+
+void draw_chaos_prism(int index)
+{
+    const float t = relaxed(demo_state.scene_time);
+    draw_chaos_prism_at(index, t, chaos_height(index, t));
 }
 
 void scene_chaos()
@@ -42,7 +53,21 @@ void scene_chaos()
     glRotatef(10.0f * std::sin(t * 0.06666667f), 1.0f, 0.0f, 0.0f);
     glRotatef(s * 0.5f, 0.0f, 1.0f, 0.0f);
     glColor4f(1.0f, 1.0f, 1.0f, 0.2f);
-    for (int index = 0; index < grid_size; ++index) draw_chaos_prism(index);
+    // A prism whose bounding sphere lies outside the view only makes the
+    // state-setting calls of drawing it: texture, colour, normal.
+    ViewPlanes view;
+    load_view_planes(view);
+    for (int index = 0; index < grid_size; ++index) {
+        const float now = relaxed(demo_state.scene_time);  // read afresh for every prism, as drawing one does
+        const float y = chaos_height(index, now);
+        if (outside_view(view, grid_points[index].x, y, grid_points[index].z, prism_bound_radius)) {
+            glBindTexture(GL_TEXTURE_2D, tex_cloud1);
+            glColor4f(1.0f, 1.0f, 1.0f, 0.2f);
+            skip_prism();
+        } else {
+            draw_chaos_prism_at(index, now, y);
+        }
+    }
     glPopMatrix();
 
     glPushMatrix();

@@ -7,6 +7,7 @@
 #include "driver/demo_state.h"
 #include "driver/textures.h"
 #include "geometry/primitives.h"
+#include "geometry/visibility.h"
 #include "scenes/scenes.h"
 
 GridPoint grid_points[grid_size];  // written by build_grid only, at start-up
@@ -25,21 +26,34 @@ void build_grid()
         }
 }
 
-void draw_field_prism(int index)
+// The distance of grid record `index` from the origin and its height on the
+// outward wave at scene time t.
+static void field_wave(int index, float t, float& r, float& h)
 {
     const float x = grid_points[index].x;
     const float z = grid_points[index].z;
-    const float t = relaxed(demo_state.scene_time);
+    r = std::sqrt(x * x + z * z);
+    h = 7.0f * std::sin(r / 12.0f - t / 8.0f);
+}
 
+// The prism of record `index`, r from the origin and h high, turned by scene time t.
+static void draw_field_prism_at(int index, float t, float r, float h)
+{
     glBindTexture(GL_TEXTURE_2D, tex_cloud1);
-    const float r = std::sqrt(x * x + z * z);
-    const float h = 7.0f * std::sin(r / 12.0f - t / 8.0f);  // the outward wave
     glPushMatrix();
-    glTranslatef(x, h, z);
+    glTranslatef(grid_points[index].x, h, grid_points[index].z);
     glRotatef(r, 1.0f, 1.0f, 0.0f);  // tilted by its distance from the origin
     glRotatef(t, 0.0f, 1.0f, 0.0f);  // spinning about its own axis
     draw_prism();
     glPopMatrix();
+}
+
+void draw_field_prism(int index)
+{
+    const float t = relaxed(demo_state.scene_time);
+    float r, h;
+    field_wave(index, t, r, h);
+    draw_field_prism_at(index, t, r, h);
 }
 
 void scene_field(int with_captions)
@@ -54,7 +68,21 @@ void scene_field(int with_captions)
     glRotatef(30.0f + 20.0f * std::sin(0.05f * s), 1.0f, 0.0f, 0.0f);  // rocking view
     glRotatef(0.5f * s, 0.0f, 1.0f, 0.0f);
     glColor4ub(255, 255, 255, 50);
-    for (int index = 0; index < grid_size; ++index) draw_field_prism(index);
+    // A prism whose bounding sphere lies outside the view only binds its texture
+    // and leaves its normal, as drawing it would.
+    ViewPlanes view;
+    load_view_planes(view);
+    for (int index = 0; index < grid_size; ++index) {
+        const float now = relaxed(demo_state.scene_time);  // read afresh for every prism, as drawing one does
+        float r, h;
+        field_wave(index, now, r, h);
+        if (outside_view(view, grid_points[index].x, h, grid_points[index].z, prism_bound_radius)) {
+            glBindTexture(GL_TEXTURE_2D, tex_cloud1);
+            skip_prism();
+        } else {
+            draw_field_prism_at(index, now, r, h);
+        }
+    }
     glPopMatrix();
 
     if (with_captions == 1) {

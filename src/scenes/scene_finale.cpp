@@ -6,6 +6,7 @@
 #include "driver/demo_state.h"
 #include "driver/textures.h"
 #include "geometry/primitives.h"
+#include "geometry/visibility.h"
 #include "scenes/scenes.h"
 
 void scene_finale()
@@ -23,8 +24,12 @@ void scene_finale()
     glTranslatef(0.0f, 0.0f, -1.0f);
     float flash = 255.0f - 50.0f * t;
     if (flash < 0.0f) flash = 0.0f;
-    glColor4ub(255, 255, 255, static_cast<GLubyte>(static_cast<int>(flash)));
-    draw_quad(5.0f, 5.0f, 0);
+    const GLubyte flash_byte = static_cast<GLubyte>(static_cast<int>(flash));
+    glColor4ub(255, 255, 255, flash_byte);
+    if (blend_changes_nothing(flash_byte / 255.0f))
+        skip_quad(0);  // faded: it would change no pixel
+    else
+        draw_quad(5.0f, 5.0f, 0);
     glPopMatrix();
 
     // The rosette: the turning steps add up from quad to quad; each quad's

@@ -7,6 +7,7 @@
 #include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "geometry/primitives.h"
+#include "geometry/visibility.h"
 #include "scenes/scenes.h"
 
 void scene_rows()
@@ -19,12 +20,21 @@ void scene_rows()
 
     // 5 x 14 prisms; each turns with the phase x * y, so the middle row turns
     // in step. They keep tex_cloud1 and the texture coordinate of the cloud layer.
+    // A prism whose bounding sphere lies outside the view (the ends of the
+    // rows, off the sides) only sets its colour and leaves its normal.
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, -100.0f);
+    ViewPlanes view;
+    load_view_planes(view);
     for (int y = -18; y <= 18; y += 9) {
         glPushMatrix();
         glTranslatef(0.0f, static_cast<float>(y), 0.0f);
         for (int x = -100; x < 100; x += 15) {
+            if (outside_view(view, static_cast<float>(x), static_cast<float>(y), 0.0f, prism_bound_radius)) {
+                glColor4f(1.0f, 1.0f, 1.0f, 0.7f);
+                skip_prism();
+                continue;
+            }
             glPushMatrix();
             glTranslatef(static_cast<float>(x), 0.0f, 0.0f);
             glRotatef(-(4.0f * t + static_cast<float>(x * y)), 1.0f, 0.0f, 0.0f);

@@ -7,7 +7,11 @@
 #include "driver/demo_state.h"
 #include "driver/textures.h"
 #include "geometry/primitives.h"
+#include "geometry/visibility.h"
 #include "scenes/scenes.h"
+
+// A ring's prisms stand on an ellipse of half-axes 40 and 20 about its centre.
+static const float ring_bound_radius = 40.0f + prism_bound_radius;
 
 void scene_tunnel()
 {
@@ -27,13 +31,28 @@ void scene_tunnel()
     glPopMatrix();
 
     // The prisms keep the entry colour, tex_cloud1 and its texture coordinate.
+    // A ring, or a prism, whose bounding sphere lies outside the view (beyond
+    // the far plane, behind the eye, off the sides) only leaves the normal that
+    // drawing its prisms leaves.
+    ViewPlanes view;
+    load_view_planes(view);
     for (float r = -500.0f; r < 100.0f; r += 12.0f) {
-        glPushMatrix();
         const float a = r * 0.01f + t * 0.2f;
-        glTranslatef(10.0f * std::cos(a), 10.0f * std::sin(a), r);
+        const float ring_x = 10.0f * std::cos(a), ring_y = 10.0f * std::sin(a);
+        if (outside_view(view, ring_x, ring_y, r, ring_bound_radius)) {
+            skip_prism();
+            continue;
+        }
+        glPushMatrix();
+        glTranslatef(ring_x, ring_y, r);
         for (float k = 0.0f; k < 45.0f; k += 1.0f) {
+            const float x = 40.0f * std::sin(k), y = 20.0f * std::cos(k);
+            if (outside_view(view, ring_x + x, ring_y + y, r, prism_bound_radius)) {
+                skip_prism();
+                continue;
+            }
             glPushMatrix();
-            glTranslatef(40.0f * std::sin(k), 20.0f * std::cos(k), 0.0f);
+            glTranslatef(x, y, 0.0f);
             glRotatef(4.0f * k, 0.0f, 0.0f, 1.0f);
             draw_prism();
             glPopMatrix();

@@ -27,6 +27,7 @@
 #include "ffmpeg_pipe.h"
 #include "frame_run.h"
 #include "geometry/mesh.h"
+#include "geometry/visibility.h"
 #include "music_clock.h"
 #include "options.h"
 #include "plan.h"
@@ -151,6 +152,7 @@ bool open_picture(const CaptureOptions& o, std::string& error)
     load_textures();
     build_grid();
     build_meshes();
+    read_draw_all_from_environment();
     const GLuint textures[] = {tex_cloud1, tex_title,  tex_title_light, tex_circle,    tex_ramka,
                                tex_greet1, tex_greet2, tex_greet3,      tex_greet4,    tex_greet5,
                                tex_greet6, tex_greet7, tex_cameo,       tex_dmove,     tex_chaos,
