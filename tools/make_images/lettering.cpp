@@ -5,6 +5,18 @@
 #include <cmath>
 #include <cstring>
 
+std::vector<recorded_letters>* letter_recorder = nullptr;
+
+void fill_letters(cairo_t* cr, const char* text)
+{
+    if (letter_recorder) {
+        recorded_letters r{text, {}, cairo_copy_path(cr)};
+        cairo_get_matrix(cr, &r.matrix);
+        letter_recorder->push_back(r);
+    }
+    cairo_fill(cr);
+}
+
 namespace {
 
 void select_font(cairo_t* cr, double size, bool bold)
@@ -55,7 +67,7 @@ void draw_spaced(cairo_t* cr, const char* text, double cx, double cy, double siz
         cairo_text_extents(cr, one, &ext);
         x += ext.x_advance + spacing;
     }
-    cairo_fill(cr);
+    fill_letters(cr, text);
 }
 
 void draw_greeting(cairo_t* cr, const char* name, double w, double h)
@@ -81,7 +93,7 @@ double draw_words(cairo_t* cr, const char* text, double cx, double cy, double si
     }
     cairo_move_to(cr, cx - (ext.x_bearing + ext.width / 2), cy - (ext.y_bearing + ext.height / 2));
     cairo_text_path(cr, text);
-    cairo_fill(cr);
+    fill_letters(cr, text);
     return ext.width;
 }
 

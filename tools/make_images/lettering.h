@@ -3,7 +3,25 @@
 #pragma once
 #include <cairo.h>
 
+#include <string>
+#include <vector>
+
 #include "canvas.h"
+
+// The letters of a picture as they are filled, one record per word or line,
+// kept while a renderer points letter_recorder at a list (image_set.cpp does,
+// to measure the lettering on screen); null otherwise. Written by that
+// renderer only, on the generator's one thread.
+struct recorded_letters {
+    std::string text;
+    cairo_matrix_t matrix;  // user space of the path
+    cairo_path_t* path;     // owned by the list's holder (cairo_path_destroy)
+};
+extern std::vector<recorded_letters>* letter_recorder;
+
+// Fills the current path, which holds the letters of `text`, with the current
+// source, and records it when a recorder is set.
+void fill_letters(cairo_t* cr, const char* text);
 
 // Fills `text` centred on (cx, cy) by its ink box, at `size` card units, shrunk
 // to fit `max_w` when wider. Returns the ink width drawn.
