@@ -145,9 +145,18 @@ TEST(images, solid_and_glow_pictures_fit_their_use)
         }
         if (std::string(pic.name) == "cloud1") {
             // Prisms sample the texture at (0, 1), where linear filtering with repeat
-            // blends the four corner texels: they must be a light tint.
+            // blends the four corner texels. Over the dark ground the prisms must be
+            // light (the brightest channel near full, 601 luma at least 170) and
+            // clearly tinted (channels at least 80 apart), not a pale grey: the
+            // prisms are the only colour of five scenes' main shapes.
+            int mean[3] = {0, 0, 0};
             for (const uint8_t* p : {pixel(d, 0, 0), pixel(d, w - 1, 0), pixel(d, 0, h - 1), pixel(d, w - 1, h - 1)})
-                for (int k = 0; k < 3; ++k) EXPECT_GE(p[k], 180);
+                for (int k = 0; k < 3; ++k) mean[k] += p[k];
+            for (int& m : mean) m /= 4;
+            const int top = std::max({mean[0], mean[1], mean[2]}), low = std::min({mean[0], mean[1], mean[2]});
+            EXPECT_GE(top, 230);
+            EXPECT_GE(0.299 * mean[0] + 0.587 * mean[1] + 0.114 * mean[2], 170.0);
+            EXPECT_GE(top - low, 80);
             // It repeats across the background: the step across the wrap seam must
             // be no larger than the picture's ordinary steps between neighbours.
             auto step = [&](int x0, int y0, int x1, int y1) {

@@ -1,5 +1,5 @@
-// Lettering in one type family (DejaVu Sans, book and bold) and the pictures
-// that are mostly words: title, greetings, heading and captions.
+// Lettering in one type (DejaVu Sans Bold) and the pictures that are mostly
+// words: title, greetings, headings and captions.
 #pragma once
 #include <cairo.h>
 
@@ -22,13 +22,6 @@ extern std::vector<recorded_letters>* letter_recorder;
 // Fills the current path, which holds the letters of `text`, with the current
 // source, and records it when a recorder is set.
 void fill_letters(cairo_t* cr, const char* text);
-
-// Fills `text` centred on (cx, cy) by its ink box, at `size` card units, shrunk
-// to fit `max_w` when wider. Returns the ink width drawn.
-double draw_words(cairo_t* cr, const char* text, double cx, double cy, double size, bool bold, double max_w);
-// The caption style shared by all short captions: ivory lettering, book
-// weight, at `size_frac` of the card height, over a thin amber rule.
-void draw_caption(cairo_t* cr, const char* text, double w, double h, double size_frac);
 
 void draw_title(cairo_t* cr, double w, double h);
 void draw_greet1(cairo_t* cr, double w, double h);
