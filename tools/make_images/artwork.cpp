@@ -73,18 +73,19 @@ void draw_title_light(cairo_t* cr, double w, double h)
 
 void draw_circle(cairo_t* cr, double w, double h)
 {
-    // A gold hexagonal ring around a magenta spark: the twinkles.
+    // A broad gold hexagonal ring around a magenta spark: the twinkles, the
+    // one warm light over every scene's cool ground.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    polygon_path(cr, w / 2, h / 2, w * 0.44, 6, M_PI / 6);
-    polygon_path(cr, w / 2, h / 2, w * 0.31, 6, M_PI / 6);
+    polygon_path(cr, w / 2, h / 2, w * 0.47, 6, M_PI / 6);
+    polygon_path(cr, w / 2, h / 2, w * 0.27, 6, M_PI / 6);
     cairo_pattern_t* glint = cairo_pattern_create_linear(0, 0, w, h);
-    cairo_pattern_add_color_stop_rgb(glint, 0, 1.0, 0.95, 0.6);
-    cairo_pattern_add_color_stop_rgb(glint, 1, gold.r, gold.g * 0.8, gold.b);
+    cairo_pattern_add_color_stop_rgb(glint, 0, 1.0, 0.93, 0.45);
+    cairo_pattern_add_color_stop_rgb(glint, 1, 1.0, 0.60, 0.12);
     cairo_set_source(cr, glint);
     cairo_fill(cr);
     cairo_pattern_destroy(glint);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    polygon_path(cr, w / 2, h / 2, w * 0.16, 6, 0);
+    polygon_path(cr, w / 2, h / 2, w * 0.17, 6, 0);
     set_colour(cr, magenta);
     cairo_fill(cr);
 }

@@ -179,7 +179,10 @@ bool write_still(const std::string& dir, const char* what, int64_t frame, const 
 {
     char name[96];
     std::snprintf(name, sizeof name, "/%s_%06lld.png", what, static_cast<long long>(frame));
-    if (write_png_rgba((dir + name).c_str(), frame_width, frame_height, rgba)) return true;
+    // The screen shows colour only: the frame's alpha would make viewers blend it.
+    std::vector<uint8_t> opaque = rgba;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    if (write_png_rgba((dir + name).c_str(), frame_width, frame_height, opaque)) return true;
     error = "cannot write " + dir + name;
     return false;
 }
