@@ -84,7 +84,10 @@ int main(int argc, char** argv)
             words = false;
         else if (a == "--check")
             check = true;
-        else
+        else if (a == "--help") {
+            usage();
+            return 0;
+        } else
             return usage();
     }
     if (moments < 1 || moments > 100) return usage();
