@@ -74,9 +74,12 @@ int main(int argc, char** argv)
         const bool has_value = i + 1 < argc;
         if (a == "--data" && has_value)
             data = argv[++i];
-        else if (a == "--moments" && has_value)
-            moments = std::atoi(argv[++i]);
-        else if (a == "--scenes" && has_value) {
+        else if (a == "--moments" && has_value) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end || n < 1 || n > 100) return usage();
+            moments = int(n);
+        } else if (a == "--scenes" && has_value) {
             if (!parse_scenes(argv[++i], scenes)) return usage();
         } else if (a == "--stills" && has_value)
             stills = argv[++i];
@@ -90,7 +93,6 @@ int main(int argc, char** argv)
         } else
             return usage();
     }
-    if (moments < 1 || moments > 100) return usage();
     if (chdir(data.c_str()) != 0) {
         std::fprintf(stderr, "picture_gauge: cannot enter %s\n", data.c_str());
         return 1;
