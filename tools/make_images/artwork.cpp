@@ -62,6 +62,24 @@ void draw_title_light(cairo_t* cr, double w, double h)
         set_colour(cr, ice);
         cairo_stroke(cr);
     }
+    // Glints scattered along the beams: four-pointed stars of white light. The
+    // stacked copies draw each one again, larger and nearer, so they stream
+    // past the viewer.
+    for (int i = 0; i < 40; ++i) {
+        const double a = 2 * M_PI * next_unit(g), r = w * (0.2 + 0.3 * next_unit(g)), s = 0.06 + 0.1 * next_unit(g);
+        const double x = cx + r * std::cos(a), y = cy + r * std::sin(a) * 0.55;
+        cairo_move_to(cr, x - 2.5 * s, y);
+        cairo_line_to(cr, x - 0.3 * s, y - 0.3 * s);
+        cairo_line_to(cr, x, y - 2.5 * s);
+        cairo_line_to(cr, x + 0.3 * s, y - 0.3 * s);
+        cairo_line_to(cr, x + 2.5 * s, y);
+        cairo_line_to(cr, x + 0.3 * s, y + 0.3 * s);
+        cairo_line_to(cr, x, y + 2.5 * s);
+        cairo_line_to(cr, x - 0.3 * s, y + 0.3 * s);
+        cairo_close_path(cr);
+        set_colour(cr, i % 3 ? ice : gold);
+        cairo_fill(cr);
+    }
     // The clear middle, with a margin for the texture's filtering.
     const double margin = 0.18;
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
@@ -246,9 +264,10 @@ void draw_cameo(cairo_t* cr, double w, double h)
 void draw_m4(cairo_t* cr, double w, double h)
 {
     // Opaque, and shown at one tenth opacity on 91 turning cards, whose
-    // overlaps tend to the picture's mean colour: so one hue family, a
-    // magenta prism rosette (concentric hexagons of hot pink and orange with
-    // rays between them, a gold core) on a violet ground, with cyan sparks.
+    // overlaps tend to the picture's mean colour: so one hue family. A prism
+    // flower on a violet ground: six broad petals of magenta and six narrow
+    // ones of coral and gold between them, each lit from its base, around a
+    // white-gold hexagonal heart, with a ring of cyan sparks.
     cairo_pattern_t* ground = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, w * 0.6);
     cairo_pattern_add_color_stop_rgb(ground, 0, 0.62, 0.06, 0.52);
     cairo_pattern_add_color_stop_rgb(ground, 1, 0.20, 0.03, 0.34);
@@ -256,32 +275,44 @@ void draw_m4(cairo_t* cr, double w, double h)
     cairo_paint(cr);
     cairo_pattern_destroy(ground);
     const double cx = w / 2, cy = h / 2;
-    const colour rings[] = {gold, coral, magenta, {1.0, 0.45, 0.85}};
-    for (int k = 4; k >= 1; --k) {
-        polygon_path(cr, cx, cy, 0.82 * k, 6, k % 2 ? 0 : M_PI / 6);
-        set_colour(cr, rings[k - 1]);
-        cairo_set_line_width(cr, 0.3);
+    auto petal = [&](double angle, double length, double width, colour base, colour tip) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, angle);
+        cairo_move_to(cr, 0, 0);
+        cairo_curve_to(cr, length * 0.3, -width, length * 0.8, -width * 0.8, length, 0);
+        cairo_curve_to(cr, length * 0.8, width * 0.8, length * 0.3, width, 0, 0);
+        cairo_close_path(cr);
+        cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, length, 0);
+        cairo_pattern_add_color_stop_rgb(light, 0, base.r, base.g, base.b);
+        cairo_pattern_add_color_stop_rgb(light, 1, tip.r, tip.g, tip.b);
+        cairo_set_source(cr, light);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(light);
+        cairo_set_line_width(cr, 0.06);
+        set_colour(cr, {1.0, 0.75, 0.92});
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    };
+    for (int k = 0; k < 6; ++k) petal(k * M_PI / 3, 3.2, 1.1, {1.0, 0.55, 0.85}, {0.75, 0.08, 0.55});
+    for (int k = 0; k < 6; ++k) petal(k * M_PI / 3 + M_PI / 6, 2.5, 0.5, gold, coral);
+    cairo_set_line_width(cr, 0.14);
+    for (int k = 1; k <= 2; ++k) {
+        polygon_path(cr, cx, cy, 1.45 * k, 6, M_PI / 6);
+        set_colour(cr, k == 1 ? gold : magenta);
         cairo_stroke(cr);
     }
-    for (int k = 0; k < 12; ++k) {
-        const double a = k * M_PI / 6;
-        cairo_move_to(cr, cx + 0.8 * std::cos(a), cy + 0.8 * std::sin(a));
-        cairo_line_to(cr, cx + 3.3 * std::cos(a), cy + 3.3 * std::sin(a));
-    }
-    cairo_set_line_width(cr, 0.12);
-    set_colour(cr, {1.0, 0.55, 0.80});
-    cairo_stroke(cr);
-    cairo_pattern_t* core = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 0.75);
-    cairo_pattern_add_color_stop_rgb(core, 0, 1.0, 0.95, 0.6);
+    cairo_pattern_t* core = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 0.8);
+    cairo_pattern_add_color_stop_rgb(core, 0, 1.0, 1.0, 0.85);
     cairo_pattern_add_color_stop_rgb(core, 1, gold.r, gold.g * 0.8, gold.b);
-    polygon_path(cr, cx, cy, 0.7, 6, M_PI / 6);
+    polygon_path(cr, cx, cy, 0.75, 6, M_PI / 6);
     cairo_set_source(cr, core);
     cairo_fill(cr);
     cairo_pattern_destroy(core);
-    for (int k = 0; k < 6; ++k) {
-        const double a = k * M_PI / 3 + M_PI / 6;
+    for (int k = 0; k < 12; ++k) {
+        const double a = k * M_PI / 6 + M_PI / 12;
         cairo_new_sub_path(cr);
-        cairo_arc(cr, cx + 3.3 * std::cos(a), cy + 3.3 * std::sin(a), 0.28, 0, 2 * M_PI);
+        cairo_arc(cr, cx + 3.35 * std::cos(a), cy + 3.35 * std::sin(a), 0.16, 0, 2 * M_PI);
     }
     set_colour(cr, cyan);
     cairo_fill(cr);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -82,18 +83,35 @@ struct frame_jobs {
     std::vector<int> cards;  // indices into word_cards
 };
 
+// rand() works on this state array (set up as the C library's unseeded
+// start), so that a frame can be drawn again with the same twinkle choice:
+// setstate() into `parked` records the position in `rand_table`, which can
+// then be copied and put back. Written by run_gauge's helpers only.
+char rand_table[128], parked[128];
+
+// What a frame's twinkles start from: their alphas and rand()'s state.
 struct twinkle_state {
     float alpha[twinkle_columns];
+    char rand[sizeof rand_table];
 };
 
 twinkle_state save_twinkles()
 {
     twinkle_state t;
     std::copy(twinkle_alpha, twinkle_alpha + twinkle_columns, t.alpha);
+    setstate(parked);
+    std::memcpy(t.rand, rand_table, sizeof rand_table);
+    setstate(rand_table);
     return t;
 }
 
-void restore_twinkles(const twinkle_state& t) { std::copy(t.alpha, t.alpha + twinkle_columns, twinkle_alpha); }
+void restore_twinkles(const twinkle_state& t)
+{
+    std::copy(t.alpha, t.alpha + twinkle_columns, twinkle_alpha);
+    setstate(parked);
+    std::memcpy(rand_table, t.rand, sizeof rand_table);
+    setstate(rand_table);
+}
 
 // The frame drawn with *texture standing in for the card's picture (and
 // *over for what lies over it, when given), twinkles as before the frame.
@@ -247,6 +265,10 @@ bool run_gauge(int moments, const std::vector<int>& scenes, bool words, const st
     load_textures();
     build_grid();
     build_meshes();
+    // The unseeded start is seed 1 on a 128-byte table: the demo's twinkles.
+    initstate(1, parked, sizeof parked);
+    initstate(1, rand_table, sizeof rand_table);
+    std::fill(twinkle_alpha, twinkle_alpha + twinkle_columns, 0.0f);
     std::map<int, std::vector<area_stats>> stats;
     bool ok = true;
     const int64_t last = jobs.rbegin()->first;

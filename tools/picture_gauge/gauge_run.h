@@ -16,8 +16,10 @@
 // The letters are found on screen by drawing the frame twice more with only
 // that word's letters, once white and once near black: the pixels that
 // differ by at least half the largest difference are the word's pixels.
-// Those extra draws take rand() values of their own, so twinkles after the
-// first word card follow the capture's rule but not its exact sequence.
+// Those extra draws start from the same twinkle alphas and the same state of
+// rand() as the frame itself (rand() runs on a state table of the gauge's,
+// started as the C library's unseeded one), so they differ from it only in
+// the card, and every frame is the one demo-capture draws.
 // Main thread; needs the current directory to hold music.it and imgz/ and no
 // OpenGL context current (it opens and closes its own 640x480 one). Failures:
 // false with a message (no music, no EGL, a picture missing from the table).
