@@ -98,6 +98,44 @@ TEST(picture_gauge, letters_are_eroded_and_ringed_from_2_to_6_pixels)
     EXPECT_TRUE(ring[6 * w + 12]);
 }
 
+TEST(picture_gauge, targets_are_met_exactly_at_their_bounds)
+{
+    // Three scenes whose medians are 40, `middle` and 50 (so the median scene
+    // is `middle`) and one word; each case moves one figure just past a bound.
+    struct case_ {
+        const char* name;
+        double m_worst, luma_sd, middle, contrast, ceiling;
+        size_t letters;
+        bool met;
+    };
+    const case_ cases[] = {
+        {"all on their bounds", 33.0, 30.0, 45.0, 4.5, 21.0, 10, true},
+        {"a scene below 33", 32.9, 30.0, 45.0, 4.5, 21.0, 10, false},
+        {"luma spread below 30", 33.0, 29.9, 45.0, 4.5, 21.0, 10, false},
+        {"median scene below 45", 33.0, 30.0, 44.9, 4.5, 21.0, 10, false},
+        {"word below 4.5", 33.0, 30.0, 45.0, 4.49, 21.0, 10, false},
+        {"word at 90 % of a low ceiling", 33.0, 30.0, 45.0, 3.6, 4.0, 10, true},
+        {"word short of 90 % of a low ceiling", 33.0, 30.0, 45.0, 3.59, 4.0, 10, false},
+        {"word with no letter pixel", 33.0, 30.0, 45.0, 9.0, 21.0, 0, false},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        gauge_result r;
+        r.scenes.push_back({1, 2, c.m_worst, 40.0, c.luma_sd, 40.0});
+        r.scenes.push_back({2, 2, 40.0, c.middle, 40.0, 40.0});
+        r.scenes.push_back({3, 2, 40.0, 50.0, 40.0, 40.0});
+        word_measure w{};
+        w.text = "word";
+        w.picture = "title";
+        w.contrast = c.contrast;
+        w.ceiling = c.ceiling;
+        w.letter_pixels = c.letters;
+        w.ring_pixels = 100;
+        r.words.push_back(w);
+        EXPECT_EQ(missed_targets(r).empty(), c.met);
+    }
+}
+
 // The demo's own frames, a few moments per scene, against the targets.
 TEST(picture_gauge, the_demo_is_colourful_and_its_words_stand_out)
 {

@@ -344,7 +344,11 @@ std::vector<std::string> missed_targets(const gauge_result& result)
     }
     for (const word_measure& w : result.words) {
         const double needed = std::min(4.5, 0.9 * w.ceiling);
-        if (w.contrast < needed || w.letter_pixels == 0 || w.ring_pixels == 0) {
+        if (w.letter_pixels == 0 || w.ring_pixels == 0) {
+            std::snprintf(line, sizeof line, "\"%s\" (%s): no %s to measure (strokes of 2 pixels or less?)",
+                          w.text.c_str(), w.picture, w.letter_pixels == 0 ? "letter pixel" : "ring");
+            missed.push_back(line);
+        } else if (w.contrast < needed) {
             std::snprintf(line, sizeof line, "\"%s\" (%s): contrast %.2f < %.2f (ceiling %.2f)", w.text.c_str(),
                           w.picture, w.contrast, needed, w.ceiling);
             missed.push_back(line);
