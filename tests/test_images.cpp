@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -145,9 +146,18 @@ TEST(images, solid_and_glow_pictures_fit_their_use)
         }
         if (std::string(pic.name) == "cloud1") {
             // Prisms sample the texture at (0, 1), where linear filtering with repeat
-            // blends the four corner texels: they must be a light tint.
+            // blends the four corner texels. Over the dark ground the prisms must be
+            // light (the brightest channel near full, 601 luma at least 170) and
+            // clearly tinted (channels at least 80 apart), not a pale grey: the
+            // prisms are the only colour of five scenes' main shapes.
+            int mean[3] = {0, 0, 0};
             for (const uint8_t* p : {pixel(d, 0, 0), pixel(d, w - 1, 0), pixel(d, 0, h - 1), pixel(d, w - 1, h - 1)})
-                for (int k = 0; k < 3; ++k) EXPECT_GE(p[k], 180);
+                for (int k = 0; k < 3; ++k) mean[k] += p[k];
+            for (int& m : mean) m /= 4;
+            const int top = std::max({mean[0], mean[1], mean[2]}), low = std::min({mean[0], mean[1], mean[2]});
+            EXPECT_GE(top, 230);
+            EXPECT_GE(0.299 * mean[0] + 0.587 * mean[1] + 0.114 * mean[2], 170.0);
+            EXPECT_GE(top - low, 80);
             // It repeats across the background: the step across the wrap seam must
             // be no larger than the picture's ordinary steps between neighbours.
             auto step = [&](int x0, int y0, int x1, int y1) {
@@ -163,4 +173,47 @@ TEST(images, solid_and_glow_pictures_fit_their_use)
             EXPECT_LE(seam, std::max(inner, 1) * 3 / 2);
         }
     }
+}
+
+// The title card lies under faint copies of title_light, each nearer the eye
+// (drawn at k = 0.6 to 1 of the title's size on screen) and swayed sideways by
+// up to 2.75 (1 - k) units of the 10 x 5 card: wherever the title shows
+// anything, every copy must be see-through, texels and filtering neighbours.
+TEST(images, title_light_is_clear_over_the_title_at_every_scale_and_sway)
+{
+    const picture *title = nullptr, *light = nullptr;
+    for (const picture& pic : image_table()) {
+        if (std::string(pic.name) == "title") title = &pic;
+        if (std::string(pic.name) == "title_light") light = &pic;
+    }
+    ASSERT_TRUE(title && light);
+    const decoded t = decode_file(file_of(*title)), l = decode_file(file_of(*light));
+    ASSERT_FALSE(t.rgb.empty());
+    ASSERT_FALSE(l.rgb.empty());
+    size_t shown = 0, lit = 0;
+    for (int j = 0; j < t.height; ++j)
+        for (int i = 0; i < t.width; ++i) {
+            const uint8_t* p = pixel(t, i, j);
+            if ((p[0] | p[1] | p[2]) == 0) continue;
+            ++shown;
+            const double x = (i + 0.5) / t.width * 10 - 5, y = (j + 0.5) / t.height * 5 - 2.5;
+            bool clear = true;
+            for (int step = 0; step <= 8 && clear; ++step) {
+                const double k = 0.6 + 0.05 * step;
+                for (double sway : {-2.75 * (1 - k), 0.0, 2.75 * (1 - k)}) {
+                    const double u = ((k * x + sway) + 5) / 10 * l.width - 0.5;
+                    const double v = (k * y + 2.5) / 5 * l.height - 0.5;
+                    const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+                    for (int du = 0; du <= 1; ++du)
+                        for (int dv = 0; dv <= 1; ++dv) {
+                            const uint8_t* q = pixel(l, ((u0 + du) % l.width + l.width) % l.width,
+                                                     ((v0 + dv) % l.height + l.height) % l.height);
+                            clear = clear && (q[0] | q[1] | q[2]) == 0;
+                        }
+                }
+            }
+            if (!clear) ++lit;
+        }
+    EXPECT_GT(shown, 0u);
+    EXPECT_EQ(lit, 0u) << "title texels that a light layer covers";
 }

@@ -79,6 +79,38 @@ std::vector<uint8_t> render_rgb(const picture& pic)
 
 std::vector<uint8_t> render_png(const picture& pic) { return encode_png(render_rgb(pic), pic.width, pic.height); }
 
+std::vector<letter_run> render_letter_runs(const picture& pic)
+{
+    std::vector<letter_run> runs;
+    if (!pic.draw) return runs;
+    std::vector<recorded_letters> recorded;
+    letter_recorder = &recorded;
+    rasterise(pic);
+    letter_recorder = nullptr;
+    for (recorded_letters& r : recorded) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, pic.width, pic.height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+        cairo_set_matrix(cr, &r.matrix);
+        cairo_append_path(cr, r.path);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        letter_run run{r.text, std::vector<uint8_t>(static_cast<size_t>(pic.width) * pic.height)};
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < pic.height; ++y) {
+            const int file_y = pic.on_box ? pic.height - 1 - y : y;
+            for (int x = 0; x < pic.width; ++x)
+                run.coverage[static_cast<size_t>(file_y) * pic.width + x] = data[y * stride + x];
+        }
+        cairo_surface_destroy(surface);
+        cairo_path_destroy(r.path);
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
 bool write_images(const std::string& dir)
 {
     for (const picture& pic : table)

@@ -32,5 +32,14 @@ const std::vector<picture>& image_table();
 // The RGB rows of the file, first row first (already flipped for box cards).
 std::vector<uint8_t> render_rgb(const picture& pic);
 std::vector<uint8_t> render_png(const picture& pic);
+// One word or line of lettering in a picture: its text and, for every texel
+// in file order (as render_rgb), how much the letters cover it, 0 to 255.
+struct letter_run {
+    std::string text;
+    std::vector<uint8_t> coverage;
+};
+// The lettering of `pic`, in the order it is drawn; empty for a picture
+// without letters.
+std::vector<letter_run> render_letter_runs(const picture& pic);
 // Writes every picture as <dir>/<name>.png; false on the first failure.
 bool write_images(const std::string& dir);

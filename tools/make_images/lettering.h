@@ -1,16 +1,27 @@
-// Lettering in one type family (DejaVu Sans, book and bold) and the pictures
-// that are mostly words: title, greetings, heading and captions.
+// Lettering in one type (DejaVu Sans Bold) and the pictures that are mostly
+// words: title, greetings, headings and captions.
 #pragma once
 #include <cairo.h>
 
+#include <string>
+#include <vector>
+
 #include "canvas.h"
 
-// Fills `text` centred on (cx, cy) by its ink box, at `size` card units, shrunk
-// to fit `max_w` when wider. Returns the ink width drawn.
-double draw_words(cairo_t* cr, const char* text, double cx, double cy, double size, bool bold, double max_w);
-// The caption style shared by all short captions: ivory lettering, book
-// weight, at `size_frac` of the card height, over a thin amber rule.
-void draw_caption(cairo_t* cr, const char* text, double w, double h, double size_frac);
+// The letters of a picture as they are filled, one record per word or line,
+// kept while a renderer points letter_recorder at a list (image_set.cpp does,
+// to measure the lettering on screen); null otherwise. Written by that
+// renderer only, on the generator's one thread.
+struct recorded_letters {
+    std::string text;
+    cairo_matrix_t matrix;  // user space of the path
+    cairo_path_t* path;     // owned by the list's holder (cairo_path_destroy)
+};
+extern std::vector<recorded_letters>* letter_recorder;
+
+// Fills the current path, which holds the letters of `text`, with the current
+// source, and records it when a recorder is set.
+void fill_letters(cairo_t* cr, const char* text);
 
 void draw_title(cairo_t* cr, double w, double h);
 void draw_greet1(cairo_t* cr, double w, double h);
