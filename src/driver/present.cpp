@@ -11,10 +11,9 @@
 // into a window, so the rasteriser covers the same pixels as in a window and
 // the frame equals the one a 640x480 window shows pixel for pixel (drawn the
 // other way up, a few pixels a frame at polygon edges differ on llvmpipe); the
-// blit turns it the right way up. Where framebuffer
-// objects are missing (an OpenGL before 3.0 without the ARB extension, or an
-// incomplete framebuffer) present_open returns false and the frames are drawn
-// straight into the window.
+// blit turns it the right way up. Where framebuffer objects are missing (an
+// OpenGL before 3.0 without the ARB extension, or an incomplete framebuffer)
+// present_open returns false and the frames are drawn straight into the window.
 #define GL_GLEXT_PROTOTYPES 1  // before any OpenGL header: the framebuffer calls
 #include "driver/present.h"
 
