@@ -10,11 +10,10 @@
 // the framebuffer then holds the picture top row first, the way Mesa draws
 // into a window, so the rasteriser covers the same pixels as in a window and
 // the frame equals the one a 640x480 window shows pixel for pixel (drawn the
-// other way up, a few edge pixels a frame differ by a level or two on
-// llvmpipe); the blit turns it the right way up. Where framebuffer
-// objects are missing (an OpenGL before 3.0 without the ARB extension, or an
-// incomplete framebuffer) present_open returns false and the frames are drawn
-// straight into the window.
+// other way up, a few pixels a frame at polygon edges differ on llvmpipe); the
+// blit turns it the right way up. Where framebuffer objects are missing (an
+// OpenGL before 3.0 without the ARB extension, or an incomplete framebuffer)
+// present_open returns false and the frames are drawn straight into the window.
 #define GL_GLEXT_PROTOTYPES 1  // before any OpenGL header: the framebuffer calls
 #include "driver/present.h"
 
@@ -40,30 +39,22 @@ GLint window_framebuffer = 0;
 int window_width = picture_width, window_height = picture_height;
 bool scaled = false;
 
-// Framebuffer objects with blits are core from OpenGL 3.0 and come with
-// GL_ARB_framebuffer_object before that. Their entry points are linked
-// directly: the OpenGL library exports them whatever the driver, and this
-// check says whether the driver behind the context has them.
-bool driver_has_framebuffers()
-{
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::atoi(version) >= 3) return true;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && std::strstr(extensions, "GL_ARB_framebuffer_object");
-}
-
-// Clip control is core from OpenGL 4.5 and comes with GL_ARB_clip_control.
-bool driver_has_clip_control()
+// Whether the context's OpenGL is at least major.minor or has the extension
+// (the extension list holds whole names, each followed by a space or the end).
+bool driver_has(long major, long minor, const char* extension)
 {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (version) {
-        const int major = std::atoi(version);
-        const char* dot = std::strchr(version, '.');
-        const int minor = dot ? std::atoi(dot + 1) : 0;
-        if (major > 4 || (major == 4 && minor >= 5)) return true;
+        char* end = nullptr;
+        const long have_major = std::strtol(version, &end, 10);
+        const long have_minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+        if (have_major > major || (have_major == major && have_minor >= minor)) return true;
     }
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && std::strstr(extensions, "GL_ARB_clip_control");
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const size_t length = std::strlen(extension);
+    for (const char* at = list; at && (at = std::strstr(at, extension)) != nullptr; at += length)
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+    return false;
 }
 
 // Clears the part of the window's framebuffer outside the picture to black.
@@ -94,7 +85,10 @@ void clear_borders(const PictureRect& picture)
 bool present_open()
 {
     if (picture_framebuffer != 0) return true;
-    if (!driver_has_framebuffers()) return false;
+    // Framebuffer objects with blits are core from OpenGL 3.0. Their entry
+    // points are linked directly: the OpenGL library exports them whatever
+    // the driver, and this says whether the driver behind the context has them.
+    if (!driver_has(3, 0, "GL_ARB_framebuffer_object")) return false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);
     GLint renderbuffer_before = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_before);
@@ -113,7 +107,7 @@ bool present_open()
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
     if (!complete) present_close();
-    picture_top_row_first = complete && driver_has_clip_control();
+    picture_top_row_first = complete && driver_has(4, 5, "GL_ARB_clip_control");
     return complete;
 }
 

@@ -4,9 +4,11 @@
 # while the demo runs (xdotool windowsize), the picture fills the largest
 # centred 4:3 rectangle of the window, every pixel of the window around it is
 # black, the picture is not empty, and its letterbox bars lie where those of
-# the 640x480 screen lie, scaled. Escape still ends the demo with status 1.
+# the 640x480 screen lie, scaled; the same where the driver has no
+# framebuffer objects and the frame is drawn straight into that rectangle.
+# Escape still ends the demo with status 1.
 # Starts its own X servers (whatever DISPLAY says) on free display numbers
-# from 270 to 289 and stops them at the end. About 25 s.
+# from 270 to 289 and stops them at the end.
 # Usage: scaled_picture.sh <path to build/demo> <source dir>
 set -u
 demo=$(readlink -f "$1")
@@ -49,9 +51,10 @@ stop_screen() {
   xvfb_pid=""
 }
 
-# Starts the demo and waits for its window ($window).
+# Starts the demo (with the environment variables given, if any) and waits
+# for its window ($window).
 launch() {
-  (cd "$work/run" && exec "$demo" >"$work/stdout" 2>"$work/stderr") &
+  (cd "$work/run" && exec env "$@" "$demo" >"$work/stdout" 2>"$work/stderr") &
   demo_pid=$!
   window=""
   for _ in $(seq 200); do
@@ -202,6 +205,13 @@ for size in 1280x1024 1920x1080; do
     done
   fi
   quit
+  if [ "$size" = 1280x1024 ]; then
+    # 4. A driver without framebuffer objects (Mesa told to hide them): the
+    # frame drawn straight into the same rectangle.
+    launch MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object
+    check_picture "$size screen, no framebuffer objects"
+    quit
+  fi
   stop_screen
 done
 

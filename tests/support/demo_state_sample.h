@@ -1,0 +1,38 @@
+// demo_state_sample.h: DemoState as a value, for tests and benchmarks that
+// replay or set the timeline's state by hand; and the median of timings.
+// Whatever thread draws owns the state while it puts a sample.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "driver/demo_state.h"
+
+struct StateSample {
+    int32_t scene_id, fade_mode;
+    float scene_time, spin_time, greet_time, fade_time;
+};
+
+inline StateSample take_state()
+{
+    return {relaxed(demo_state.scene_id),  relaxed(demo_state.fade_mode),  relaxed(demo_state.scene_time),
+            relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
+}
+
+inline void put_state(const StateSample& s)
+{
+    set_relaxed(demo_state.scene_id, s.scene_id);
+    set_relaxed(demo_state.fade_mode, s.fade_mode);
+    set_relaxed(demo_state.scene_time, s.scene_time);
+    set_relaxed(demo_state.spin_time, s.spin_time);
+    set_relaxed(demo_state.greet_time, s.greet_time);
+    set_relaxed(demo_state.fade_time, s.fade_time);
+}
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
