@@ -17,8 +17,11 @@
 #   left out, and the runs around them joined.
 # check_scene_times LOG MODULE OUT_DIR SLACK   checks that the scenes came as
 #   1, 2, 3, 4, 7, 6, 5, 9, 8, 10, each first drawn within SLACK seconds of
-#   the start of its order in MODULE (counted from the first frame, drawn
-#   right after the music starts); prints a table; status 1 when not.
+#   the start of its order in MODULE. The music starts a little before the
+#   first frame (start-up plays it, then draws): counted from the first
+#   frame, every cut comes early by about the same start-up time, taken as
+#   the median over the cuts (0 to 2 s, or up to SLACK late). Prints a table;
+#   status 1 when not.
 scene_cut_orders=(0 2 4 6 8 10 12 14 16 17)
 scene_play_order=(1 2 3 4 7 6 5 9 8 10)
 
@@ -74,19 +77,28 @@ scene_runs() {
 
 check_scene_times() {
   local log=$1 module=$2 tools=$3 slack=$4
-  local -a order_start runs
-  local order seconds start ok=0 i scene first frames due
+  local -a order_start runs offsets=()
+  local order seconds start ok=0 i scene first frames due median
   while read -r order seconds; do order_start[order]=$seconds; done < <("$tools/order_times" "$module")
   [ ${#order_start[@]} -gt 17 ] || { echo "the module has fewer than 18 orders"; return 1; }
   start=$(awk 'NR == 1 { print $1 }' "$log")
   [ -n "$start" ] || { echo "no frame was logged"; return 1; }
   mapfile -t runs < <(scene_runs "$log")
-  echo "scene  expected  first drawn  frames   (seconds from the first frame)"
+  # Each cut's first frame against its time in the music: the music started
+  # before the first frame, by minus the median of these offsets.
+  for i in "${!runs[@]}"; do
+    [ "$i" -gt 0 ] && [ "$i" -lt ${#scene_play_order[@]} ] || continue
+    read -r scene first frames <<<"${runs[$i]}"
+    offsets+=("$(echo "$first - $start - ${order_start[${scene_cut_orders[$i]}]}" | bc -l)")
+  done
+  median=$(printf '%s\n' "${offsets[@]}" | sort -g | awk '{ v[NR] = $1 } END { print NR ? v[int((NR + 1) / 2)] : 0 }')
+  echo "scene  due in music  first drawn  frames   (seconds from the first frame; music started" \
+    "$(echo "-($median)" | bc -l) s before it)"
   for i in "${!runs[@]}"; do
     read -r scene first frames <<<"${runs[$i]}"
     due="-"
     [ "$i" -lt ${#scene_play_order[@]} ] && due=${order_start[${scene_cut_orders[$i]}]}
-    printf '%5s  %8s  %11.3f  %6s\n' "$scene" "$due" "$(echo "$first - $start" | bc -l)" "$frames"
+    printf '%5s  %12s  %11.3f  %6s\n' "$scene" "$due" "$(echo "$first - $start" | bc -l)" "$frames"
   done
   local got="" want="${scene_play_order[*]}"
   for i in "${!runs[@]}"; do got+="${runs[$i]%% *} "; done
@@ -94,12 +106,16 @@ check_scene_times() {
     echo "scenes came as: ${got% }; expected: $want"
     ok=1
   fi
+  if [ "$(echo "$median < -2 || $median > $slack" | bc -l)" = 1 ]; then
+    echo "the cuts come $median s after their time in the music, counted from the first frame"
+    ok=1
+  fi
   for i in "${!runs[@]}"; do
-    [ "$i" -lt ${#scene_play_order[@]} ] && [ "$i" -gt 0 ] || continue
+    [ "$i" -gt 0 ] && [ "$i" -lt ${#scene_play_order[@]} ] || continue
     read -r scene first frames <<<"${runs[$i]}"
     due=${order_start[${scene_cut_orders[$i]}]}
-    if [ "$(echo "d = ($first - $start) - $due; d < -$slack || d > $slack" | bc -l)" = 1 ]; then
-      echo "scene $scene first drawn at $(echo "$first - $start" | bc -l) s, expected $due s (+-$slack)"
+    if [ "$(echo "d = ($first - $start) - $due - $median; d < -$slack || d > $slack" | bc -l)" = 1 ]; then
+      echo "scene $scene first drawn at $(echo "$first - $start" | bc -l) s, due at $due s in the music (+-$slack)"
       ok=1
     fi
   done
