@@ -6,6 +6,12 @@
 # its literal drawing path (DEMO_DRAW_ALL=1), where every frame makes every
 # drawing call of its scene.
 #
+# probed_run_begin SOURCE_DIR   for a script that runs the probed demo: makes
+#   the folder $work (removed at exit, with every process listed in
+#   $children killed and the X server stopped if it was started here), a
+#   virtual X server unless $DISPLAY has one (scripts/lib/virtual_display.sh),
+#   and the probe and order_times in $work; fails the script (fail) when any
+#   of it cannot be had.
 # build_scene_tools SOURCE_DIR OUT_DIR   builds OUT_DIR/scene_probe.so and
 #   OUT_DIR/order_times (the start of each order of a module)
 # run_probed OUT_DIR LOG COMMAND... &    runs COMMAND with the probe, logging
@@ -22,6 +28,23 @@
 #   frame, every cut comes early by about the same start-up time, taken as
 #   the median over the cuts (0 to 2 s, or up to SLACK late). Prints a table;
 #   status 1 when not.
+fail() { echo "FAIL: $*"; exit 1; }
+
+probed_run_end() {
+  [ ${#children[@]} -gt 0 ] && kill -9 "${children[@]}" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+
+probed_run_begin() {
+  work=$(mktemp -d)
+  children=()
+  trap probed_run_end EXIT
+  . "$1/scripts/lib/virtual_display.sh"
+  start_virtual_display 130 160 || fail "no X server"
+  build_scene_tools "$1" "$work" || fail "cannot build the scene probe"
+}
+
 scene_cut_orders=(0 2 4 6 8 10 12 14 16 17)
 scene_play_order=(1 2 3 4 7 6 5 9 8 10)
 

@@ -11,26 +11,14 @@ set -u
 demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
 run_seconds=${DEMO_E2E_RUN_SECONDS:-10}
-
-work=$(mktemp -d)
-demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill -9 "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-. "$source_dir/scripts/lib/virtual_display.sh"
-start_virtual_display 130 160 || fail "no X server"
 . "$source_dir/scripts/lib/scene_log.sh"
-build_scene_tools "$source_dir" "$work" || fail "cannot build the scene probe"
+probed_run_begin "$source_dir"
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
 
 run_probed "$work" "$work/frames.log" "$demo" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 demo_pid=$!
+children+=("$demo_pid")
 sleep "$run_seconds"
 kill -0 "$demo_pid" 2>/dev/null || { wait "$demo_pid"; fail "the demo ended by itself (status $?)"; }
 # Still drawing: frames in the last two seconds.
@@ -43,7 +31,7 @@ done
 kill -0 "$demo_pid" 2>/dev/null && fail "the demo did not end on Escape"
 wait "$demo_pid"
 status=$?
-demo_pid=""
+children=()
 [ "$status" = 1 ] || fail "exit status $status, expected 1"
 [ -s "$work/stdout.txt" ] && fail "the demo printed on stdout"
 [ -s "$work/stderr.txt" ] && fail "the demo printed on stderr: $(head -c 2000 "$work/stderr.txt")"

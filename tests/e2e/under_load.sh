@@ -9,41 +9,29 @@
 set -u
 demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
-
-work=$(mktemp -d)
-demo_pid="" busy=()
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-. "$source_dir/scripts/lib/virtual_display.sh"
-start_virtual_display 130 160 || fail "no X server"
 . "$source_dir/scripts/lib/scene_log.sh"
-build_scene_tools "$source_dir" "$work" || fail "cannot build the scene probe"
+probed_run_begin "$source_dir"
 mkdir -p "$work/run"
 ln -s "$source_dir/data/imgz" "$work/run/imgz"
 cp "$source_dir/tests/data/timing.it" "$work/run/music.it"
 
+busy=()
 for _ in 1 2; do
   (while :; do :; done) &
   busy+=($!)
 done
+children+=("${busy[@]}")
 
 cd "$work/run"
 run_probed "$work" "$work/frames.log" "$demo" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 demo_pid=$!
+children+=("$demo_pid")
 for _ in $(seq 600); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$demo_pid" 2>/dev/null && fail "the demo did not end by itself within 60 s"
 wait "$demo_pid"
 status=$?
-demo_pid=""
 kill "${busy[@]}" 2>/dev/null
-busy=()
+children=()
 
 [ "$status" = 1 ] || fail "exit status $status, expected 1 $(head -c 2000 "$work/stderr.txt")"
 [ -s "$work/stdout.txt" ] && fail "the demo printed on stdout"

@@ -20,9 +20,8 @@ source_dir=$(readlink -f "$2")
 shots="$(dirname "$demo")/e2e_shots"
 growth_kb=${DEMO_E2E_GROWTH_KB:-16384}
 rm -rf "$shots" && mkdir -p "$shots"
-fail() { echo "FAIL: $*"; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
 . "$source_dir/scripts/lib/scene_log.sh"
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
 build_scene_tools "$source_dir" "$shots" || fail "cannot build the scene probe"
 
 # The music: speed 6 at tempo 125, 64-row orders of 7.68 s. Each cut is at row
