@@ -10,15 +10,16 @@
 # - memory: the resident size (VmRSS) sampled every second over the whole
 #   play, into e2e_shots/rss.txt ("second kB"); the largest sample of the
 #   last 30 s may exceed that of seconds 10-20 by at most
-#   DEMO_E2E_GROWTH_KB (default 16384: each new scene's first frames make
+#   DEMO_E2E_GROWTH_KB (default 32768: each new scene's first frames make
 #   Mesa's llvmpipe build and keep code for new drawing states, steps of a
-#   few MB at cuts, which are not a leak).
+#   few MB at cuts, about 17 MB over a play, which are not a leak; a leak of
+#   64 KB a frame grew 76 MB on a machine drawing 7 frames a second).
 # Usage: whole_demo.sh <path to build/demo> <source dir>
 set -u
 demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
 shots="$(dirname "$demo")/e2e_shots"
-growth_kb=${DEMO_E2E_GROWTH_KB:-16384}
+growth_kb=${DEMO_E2E_GROWTH_KB:-32768}
 rm -rf "$shots" && mkdir -p "$shots"
 . "$source_dir/scripts/lib/scene_log.sh"
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
@@ -34,13 +35,13 @@ start=$EPOCHREALTIME
 run_probed "$shots" "$shots/frames.log" "$demo" >"$shots/stdout.txt" 2>"$shots/stderr.txt" &
 pid=$!
 
-# Resident memory once a second until the demo ends.
+# Resident memory about once a second until the demo ends, with the second
+# of the play it was taken in.
 (
-  second=0
+  first_second=$EPOCHSECONDS
   while kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) && [ -n "$kb" ]; do
-    echo "$second $kb"
+    echo "$((EPOCHSECONDS - first_second)) $kb"
     sleep 1
-    second=$((second + 1))
   done
 ) >"$shots/rss.txt" &
 sampler=$!
