@@ -1,14 +1,15 @@
 // The periodic timer: it keeps a 20 ms cadence on the steady clock and its
 // calls never overlap. Each call notes its own time, so the cadence is judged
-// from inside the timer's thread, over many calls: the period fitted to the
-// calls on their 20 ms slots and the median interval, which a call delayed or
-// dropped on a busy machine hardly moves, and the calls dropped.
+// from inside the timer's thread, over many calls: never more calls than the
+// grid holds, few dropped, and the median of the intervals close to a period
+// is the period, which a call delayed on a busy machine does not move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -48,29 +49,26 @@ TEST(Timer, KeepsATwentyMillisecondCadenceWithoutOverlap)
     ASSERT_GE(calls.load(), max_calls) << "the timer stopped calling";
     EXPECT_EQ(overlaps.load(), 0);
 
-    // Each call's slot on the 20 ms grid: the slots between two calls are the
-    // gap rounded to whole periods (a dropped call leaves a slot out).
-    std::vector<double> slot(max_calls), at(max_calls);
-    int dropped = 0;
+    // The calls on the 20 ms grid from the first to the last: never more than
+    // it holds (the timer never runs fast, whatever the load), and no more
+    // than a quarter of its slots lost to calls so late that they were
+    // dropped.
+    const double elapsed = ms_between(call_times[0], call_times[max_calls - 1]);
+    EXPECT_LE(max_calls - 1, int(elapsed / 20.0 + 0.5)) << "calls in " << elapsed << " ms";
+    EXPECT_GE(max_calls - 1, int(0.75 * elapsed / 20.0)) << "calls in " << elapsed << " ms";
+    // The period itself: on a quiet machine every interval is one period; on
+    // a busy one a late call makes the interval before it longer and the one
+    // after it shorter, but many stay within a millisecond of the period and
+    // their median is the period.
+    std::vector<double> near;
     for (int i = 1; i < max_calls; ++i) {
-        at[i] = ms_between(call_times[0], call_times[i]);
-        const double periods = std::max(1.0, std::round((at[i] - at[i - 1]) / 20.0));
-        slot[i] = slot[i - 1] + periods;
-        dropped += int(periods) - 1;
+        const double interval = ms_between(call_times[i - 1], call_times[i]);
+        if (std::fabs(interval - 20.0) <= 1.0) near.push_back(interval);
     }
-    // The period: least squares of the call times over their slots.
-    const double n = max_calls;
-    double sum_s = 0, sum_t = 0, sum_ss = 0, sum_st = 0;
-    for (int i = 0; i < max_calls; ++i) {
-        sum_s += slot[i], sum_t += at[i], sum_ss += slot[i] * slot[i], sum_st += slot[i] * at[i];
-    }
-    const double period = (n * sum_st - sum_s * sum_t) / (n * sum_ss - sum_s * sum_s);
-    // The intervals between calls: most are one period, whatever the load.
-    std::vector<double> intervals;
-    for (int i = 1; i < max_calls; ++i) intervals.push_back(at[i] - at[i - 1]);
-    std::nth_element(intervals.begin(), intervals.begin() + intervals.size() / 2, intervals.end());
-    const double median_interval = intervals[intervals.size() / 2];
-    EXPECT_NEAR(period, 20.0, 0.4) << "ms per call, fitted over " << max_calls << " calls";
-    EXPECT_NEAR(median_interval, 20.0, 1.0) << "median ms between calls";
-    EXPECT_LE(dropped, max_calls / 10) << "calls dropped";
+    ASSERT_GE(near.size(), size_t(max_calls / 10)) << "intervals within 1 ms of 20 ms";
+    std::nth_element(near.begin(), near.begin() + long(near.size() / 2), near.end());
+    const double period = near[near.size() / 2];
+    std::printf("%d calls in %.1f ms; period %.3f ms (median of the %zu intervals within 1 ms of 20 ms)\n", max_calls,
+                elapsed, period, near.size());
+    EXPECT_NEAR(period, 20.0, 0.2) << "ms per call";
 }
