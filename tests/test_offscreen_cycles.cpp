@@ -12,6 +12,8 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "platform/offscreen.h"
@@ -35,7 +37,10 @@ long resident_kb()
     char line[256];
     long kb = -1;
     while (std::fgets(line, sizeof line, file))
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+        if (std::strncmp(line, "VmRSS:", 6) == 0) {
+            kb = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
     std::fclose(file);
     return kb;
 }
