@@ -54,7 +54,7 @@ TEST(Timer, KeepsATwentyMillisecondCadenceWithoutOverlap)
     // than a quarter of its slots lost to calls so late that they were
     // dropped.
     const double elapsed = ms_between(call_times[0], call_times[max_calls - 1]);
-    EXPECT_LE(max_calls - 1, int(elapsed / 20.0 + 0.5)) << "calls in " << elapsed << " ms";
+    EXPECT_LE(max_calls - 1, std::lround(elapsed / 20.0)) << "calls in " << elapsed << " ms";
     EXPECT_GE(max_calls - 1, int(0.75 * elapsed / 20.0)) << "calls in " << elapsed << " ms";
     // The period itself: on a quiet machine every interval is one period; on
     // a busy one a late call makes the interval before it longer and the one
