@@ -31,6 +31,7 @@
 
 #include "driver/demo_state.h"
 #include "driver/frame.h"
+#include "driver/startup.h"
 #include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "geometry/visibility.h"
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_scenes: no offscreen OpenGL context (EGL)\n");
         return 1;
     }
+    reshape(640, 480);
     load_textures();
     build_grid();
     build_meshes();

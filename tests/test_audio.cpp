@@ -122,9 +122,11 @@ TEST(audio_position, handles_that_are_not_playing)
     EXPECT_EQ(audio_position(0), audio_no_position);
 }
 
-// Plays the timing module through the silent output and notes when each
-// order start is first reported, heard and decoded, against libopenmpt's own
-// time of that order.
+// Plays the timing module through the silent output and notes when each row
+// of its first orders is first reported heard (the first poll at or past it)
+// and when each order start is first decoded, against libopenmpt's own time
+// of that row. A poll delayed by a busy machine makes a row late, never
+// early: the checks rest on medians over many rows.
 TEST(audio_position, follows_the_music_in_real_time_a_buffer_behind_the_decoding)
 {
     open_silent_output();
@@ -135,13 +137,24 @@ TEST(audio_position, follows_the_music_in_real_time_a_buffer_behind_the_decoding
                                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(reference, nullptr);
 
-    constexpr int orders = 4;
-    double expected[orders], heard[orders], decoded[orders];
-    for (int order = 0; order < orders; ++order) {
-        expected[order] = openmpt_module_set_position_order_row(reference, order, 0);
-        heard[order] = decoded[order] = -1;
+    // Every row of orders 0 to 3, in play order, with its time.
+    constexpr uint32_t orders = 4;
+    struct Row {
+        uint32_t key;  // order << 16 | row: compares in play order
+        double expected, heard = -1;
+    };
+    std::vector<Row> rows;
+    double decoded[orders];
+    for (uint32_t order = 0; order < orders; ++order) {
+        decoded[order] = -1;
+        const int count =
+            openmpt_module_get_pattern_num_rows(reference, openmpt_module_get_order_pattern(reference, int(order)));
+        for (int row = 0; row < count; ++row)
+            rows.push_back(
+                {order << 16 | uint32_t(row), openmpt_module_set_position_order_row(reference, int(order), row)});
     }
     openmpt_module_destroy(reference);
+    ASSERT_GT(rows.size(), 100u);
 
     using clock = std::chrono::steady_clock;
     audio_start();
@@ -150,36 +163,56 @@ TEST(audio_position, follows_the_music_in_real_time_a_buffer_behind_the_decoding
     audio_play(handle, 0, 0);
     uint32_t previous = 0;
     bool in_order = true;
-    while (heard[orders - 1] < 0) {
+    size_t next_row = 0;
+    while (next_row < rows.size()) {
         const uint32_t now_heard = audio_position(handle);
         const uint32_t now_decoded = audio_decoded_position(handle);
         const double t = std::chrono::duration<double>(clock::now() - start).count();
-        ASSERT_LT(t, expected[orders - 1] + 2.0) << "order " << orders - 1 << " never heard";
-        const uint32_t order = now_heard & 0xFFFF, row = now_heard >> 16;
-        // Positions only move forward: (order, row) compared as a pair.
-        if ((order << 16 | row) < ((previous & 0xFFFF) << 16 | previous >> 16)) in_order = false;
-        previous = now_heard;
-        if (order < orders && row == 0 && heard[order] < 0) heard[order] = t;
-        const uint32_t decoded_order = now_decoded & 0xFFFF;
-        if (decoded_order < orders && decoded[decoded_order] < 0) decoded[decoded_order] = t;
+        ASSERT_LT(t, rows.back().expected + 2.0) << "the last row of order " << orders - 1 << " never heard";
+        const uint32_t key = (now_heard & 0xFFFF) << 16 | now_heard >> 16;
+        // Positions only move forward.
+        if (key < previous) in_order = false;
+        previous = key;
+        while (next_row < rows.size() && rows[next_row].key <= key) rows[next_row++].heard = t;
+        for (uint32_t order = 0; order < orders && order <= (now_decoded & 0xFFFF); ++order)
+            if (decoded[order] < 0) decoded[order] = t;
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     EXPECT_TRUE(in_order) << "the heard position went backwards";
 
+    // Heard when due: the median row is heard within 5 ms before and 40 ms
+    // after its time (the polling and the scheduler add to it).
+    std::vector<double> late;
+    for (const Row& row : rows)
+        if (row.key >> 16 >= 1) late.push_back(row.heard - row.expected);  // order 0 starts with the play call
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double lateness = median(late);
+    EXPECT_GT(lateness, -0.005);
+    EXPECT_LT(lateness, 0.040);
+    // Real-time speed: the lateness of the first and of the last third of
+    // the rows differ by less than half a percent of the time between them.
+    const size_t third = late.size() / 3;
+    const double early_late = median({late.begin(), late.begin() + long(third)});
+    const double final_late = median({late.end() - long(third), late.end()});
+    const double span = rows.back().expected - rows[rows.size() - late.size()].expected;
+    std::printf("median lateness %.1f ms; first third %.1f ms, last third %.1f ms, %.2f s apart\n", 1000 * lateness,
+                1000 * early_late, 1000 * final_late, span);
+    EXPECT_NEAR((final_late - early_late) / span, 0.0, 0.005) << "drift over " << span << " s";
+
     const double buffer = audio_buffer_frames() / 44100.0;
-    for (int order = 1; order < orders; ++order) {
+    for (uint32_t order = 1; order < orders; ++order) {
         SCOPED_TRACE("order " + std::to_string(order));
-        // Heard when it is due, give or take the polling and the scheduler.
-        EXPECT_GT(heard[order], expected[order] - 0.005);
-        EXPECT_LT(heard[order], expected[order] + 0.040);
         // Decoded first; heard at most two buffers later (the row starts
         // somewhere inside a buffer that waits behind another).
-        EXPECT_GE(heard[order] - decoded[order], 0.0);
-        EXPECT_LE(heard[order] - decoded[order], 2.0 * buffer + 0.010);
+        double heard = -1;
+        for (const Row& row : rows)
+            if (row.key == order << 16) heard = row.heard;
+        EXPECT_GE(heard - decoded[order], 0.0);
+        EXPECT_LE(heard - decoded[order], 2.0 * buffer + 0.010);
     }
-    // Real-time speed over the whole run: within half a percent.
-    const double rate = (heard[orders - 1] - heard[1]) / (expected[orders - 1] - expected[1]);
-    EXPECT_NEAR(rate, 1.0, 0.005);
 
     // The frame heard is one buffer behind what had been handed over at the
     // output's last call, plus the time since: between one and two buffers

@@ -11,38 +11,44 @@ class Frame : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(open_scene_context()); }
 };
 
+// Each scene is drawn as a whole frame, with a veil and twinkles, and leaves
+// its own state behind (depth test, lighting, flat shading, its texture and
+// colour, a translation, light 1 in the tunnel); the next frame's entry state
+// must be the same whatever scene came before.
 TEST_F(Frame, EveryScene_EntersWithTheSameState)
 {
-    for (float t : {0.0f, 12.3f, 400.0f}) {
-        set_demo_state(1, t);
-        begin_frame();
-        SCOPED_TRACE(t);
-        const std::vector<float> m = gl_floats(GL_MODELVIEW_MATRIX, 16);
-        const float translate_z_minus_1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 1};
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], translate_z_minus_1[i]) << "matrix element " << i;
-        EXPECT_EQ(gl_int(GL_MODELVIEW_STACK_DEPTH), 1);
-        EXPECT_FALSE(gl_enabled(GL_DEPTH_TEST));
-        EXPECT_TRUE(gl_enabled(GL_LIGHTING));
-        EXPECT_TRUE(gl_enabled(GL_LIGHT0));
-        EXPECT_FALSE(gl_enabled(GL_LIGHT1));
-        EXPECT_TRUE(gl_enabled(GL_BLEND));
-        EXPECT_EQ(gl_int(GL_BLEND_SRC), GL_SRC_ALPHA);
-        EXPECT_EQ(gl_int(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
-        EXPECT_EQ(gl_int(GL_SHADE_MODEL), GL_SMOOTH);
-        EXPECT_TRUE(gl_enabled(GL_TEXTURE_2D));
-        EXPECT_EQ(static_cast<GLuint>(gl_int(GL_TEXTURE_BINDING_2D)), tex_cloud1);
-        EXPECT_EQ(gl_floats(GL_CURRENT_COLOR, 4), (std::vector<float>{1, 1, 1, 0.6f}));
-        EXPECT_EQ(gl_floats(GL_CURRENT_NORMAL, 3), (std::vector<float>{-1, 0, 0}));
-        EXPECT_EQ(gl_floats(GL_CURRENT_TEXTURE_COORDS, 2), (std::vector<float>{0, 1}));
-        // The depth buffer still holds the cleared far value.
-        float depth[3] = {0, 0, 0};
-        glReadPixels(320, 240, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
-        glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
-        glReadPixels(634, 474, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[2]);
-        EXPECT_EQ(depth[0], 1.0f);
-        EXPECT_EQ(depth[1], 1.0f);
-        EXPECT_EQ(depth[2], 1.0f);
-    }
+    for (int scene = 1; scene <= 10; ++scene)
+        for (float t : {0.0f, 12.3f, 400.0f}) {
+            SCOPED_TRACE(testing::Message() << "after scene " << scene << " at t " << t);
+            set_demo_state(scene, t, 2.0f * t, t, 2, 5.0f);
+            draw_frame();
+            begin_frame();
+            const std::vector<float> m = gl_floats(GL_MODELVIEW_MATRIX, 16);
+            const float translate_z_minus_1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 1};
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], translate_z_minus_1[i]) << "matrix element " << i;
+            EXPECT_EQ(gl_int(GL_MODELVIEW_STACK_DEPTH), 1);
+            EXPECT_FALSE(gl_enabled(GL_DEPTH_TEST));
+            EXPECT_TRUE(gl_enabled(GL_LIGHTING));
+            EXPECT_TRUE(gl_enabled(GL_LIGHT0));
+            EXPECT_FALSE(gl_enabled(GL_LIGHT1));
+            EXPECT_TRUE(gl_enabled(GL_BLEND));
+            EXPECT_EQ(gl_int(GL_BLEND_SRC), GL_SRC_ALPHA);
+            EXPECT_EQ(gl_int(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+            EXPECT_EQ(gl_int(GL_SHADE_MODEL), GL_SMOOTH);
+            EXPECT_TRUE(gl_enabled(GL_TEXTURE_2D));
+            EXPECT_EQ(static_cast<GLuint>(gl_int(GL_TEXTURE_BINDING_2D)), tex_cloud1);
+            EXPECT_EQ(gl_floats(GL_CURRENT_COLOR, 4), (std::vector<float>{1, 1, 1, 0.6f}));
+            EXPECT_EQ(gl_floats(GL_CURRENT_NORMAL, 3), (std::vector<float>{-1, 0, 0}));
+            EXPECT_EQ(gl_floats(GL_CURRENT_TEXTURE_COORDS, 2), (std::vector<float>{0, 1}));
+            // The depth buffer holds the cleared far value again.
+            float depth[3] = {0, 0, 0};
+            glReadPixels(320, 240, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[0]);
+            glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[1]);
+            glReadPixels(634, 474, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth[2]);
+            EXPECT_EQ(depth[0], 1.0f);
+            EXPECT_EQ(depth[1], 1.0f);
+            EXPECT_EQ(depth[2], 1.0f);
+        }
 }
 
 // Cards are draw_box calls (six GL_QUADS each), captions draw_quad calls (one
@@ -103,7 +109,7 @@ struct LeftState {
     bool depth_test, lighting;
     GLenum shade_model;
     const GLuint* texture;  // nullptr: texture 0
-    float colour_alpha;     // at t = 2 (spin 6)
+    float colour_alpha;     // at t = 2 (spin 6), worked out by hand
 };
 
 TEST_F(Frame, FirstThreeScenes_LeaveTheirState)
@@ -111,8 +117,8 @@ TEST_F(Frame, FirstThreeScenes_LeaveTheirState)
     const float t = 2.0f;
     const LeftState table[] = {
         {1, false, true, GL_SMOOTH, &tex_title_light, 0.05f - 0.011111111f * 9.999995f},
-        {2, true, false, GL_SMOOTH, &tex_veryslow, 0.5f * std::sin(0.2f * t) + 0.4f},
-        {3, false, false, GL_SMOOTH, &tex_thebeauty, 0.05f * t - 1.3f},
+        {2, true, false, GL_SMOOTH, &tex_veryslow, 0.594709f},  // 0.5 sin(0.4) + 0.4
+        {3, false, false, GL_SMOOTH, &tex_thebeauty, -1.2f},    // 0.05 t - 1.3
     };
     for (const LeftState& s : table) {
         SCOPED_TRACE(testing::Message() << "scene " << s.scene);
@@ -206,19 +212,25 @@ TEST_F(Frame, VeilModes)
 
 TEST_F(Frame, FinaleHasNoVeilAndNoTwinkles)
 {
+    // The veil: a finale frame with a veil almost opaque (mode 1 just after a
+    // cut, mode 2 long after its start) is the same picture as one without;
+    // the globe's frame under the same veils is not.
+    for (int fade_mode : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "fade mode " << fade_mode);
+        const float fade_time = fade_mode == 1 ? 0.5f : 30.0f;
+        EXPECT_EQ(frame_band(10, 40.0f, fade_mode, fade_time), frame_band(10, 40.0f, 0, 0.0f));
+        EXPECT_NE(frame_band(9, 40.0f, fade_mode, fade_time), frame_band(9, 40.0f, 0, 0.0f));
+    }
+
+    // The twinkles: over 200 frames some select a column, whose alpha would grow.
     for (float& alpha : twinkle_alpha) alpha = 0.0f;
     set_demo_state(10, 3.0f, 3.0f, 3.0f, 1, 0.5f);
     gl_trace_start();
-    for (int i = 0; i < 200; ++i) draw_frame();  // 200 frames: some select a column
+    for (int i = 0; i < 200; ++i) draw_frame();
     gl_trace_stop();
     for (float alpha : twinkle_alpha) EXPECT_EQ(alpha, 0.0f);
-    int veil_moves = 0, twinkle_moves = 0;
-    for (const GlCall& call : gl_calls) {
-        if (call.name != "glTranslatef") continue;
-        veil_moves += call.args[0] == 0 && call.args[1] == 0 && call.args[2] == -0.5;
-        twinkle_moves += call.args[2] == -11.0;
-    }
-    EXPECT_EQ(veil_moves, 0);
+    int twinkle_moves = 0;
+    for (const GlCall& call : gl_calls) twinkle_moves += call.name == "glTranslatef" && call.args[2] == -11.0;
     EXPECT_EQ(twinkle_moves, 0);
     EXPECT_GT(gl_count("glBegin", GL_QUADS), 0);  // the finale and the bars are drawn
 }

@@ -1,4 +1,4 @@
-// Scenes 4 to 10: the state each leaves for the overlays, what each draws per
+// Scene 2's captions, and scenes 4 to 10: the state each leaves for the overlays, what each draws per
 // frame, and the facts their pictures rest on.
 #include "scene_fixture.h"
 
@@ -54,7 +54,7 @@ struct SceneFacts {
     bool depth_test, lighting;
     GLenum shade_model;
     const GLuint* texture;           // nullptr: texture 0
-    float colour[4];                 // at t = 2, spin 6
+    float colour[4];                 // at t = 2, spin 6, worked out by hand
     int quads, polygons, triangles;  // glBegin calls per mode
     float matrix_z;                  // model-view translation z left behind
 };
@@ -62,7 +62,6 @@ struct SceneFacts {
 TEST_F(Scenes, StateLeftAndCountsDrawnPerFrame)
 {
     const float t = 2.0f, s = 6.0f;
-    const float card_alpha = std::sin(std::sqrt(11.0f + 3.0f) + s * 0.125f);
     const SceneFacts table[] = {
         {4, false, true, GL_FLAT, nullptr, {0, 0, 0, 0.6f}, 6, 1600 * 24 + 2 * (128 + 288), 0, -1},
         {5,
@@ -70,16 +69,25 @@ TEST_F(Scenes, StateLeftAndCountsDrawnPerFrame)
          true,
          GL_FLAT,
          &tex_dmove,
-         {1, 1, 1, (std::sin(0.33333334f * t) + 1.0f) * 0.5f},
+         {1, 1, 1, 0.809185f},  // (sin(2/3) + 1) / 2
          12,
          70 * 24 + 128 + 288,
          0,
          -1},
         {6, false, false, GL_FLAT, &tex_welove, {1, 1, 1, 1}, 1, 11 * 144, 0, -51},
         {7, false, true, GL_SMOOTH, &tex_chaos, {1, 1, 1, 1}, 6, 1600 * 24, 0, -1},
-        {8, false, false, GL_SMOOTH, &tex_sigil, {1, 1, 1, t * 0.05f}, 1, 50 * 45 * 24, 0, -1},
-        {9, true, false, GL_FLAT, nullptr, {1, 1, 1, card_alpha}, 48 * 6, 0, 360 + 224, -1},
-        {10, false, true, GL_SMOOTH, &tex_village, {1, 1, 1, t * 0.033333335f - 0.5f}, 223, 0, 0, -1},
+        {8, false, false, GL_SMOOTH, &tex_sigil, {1, 1, 1, 0.1f}, 1, 50 * 45 * 24, 0, -1},
+        {9,
+         true,
+         false,
+         GL_FLAT,
+         nullptr,
+         {1, 1, 1, -0.975738f},
+         48 * 6,  // sin(sqrt(14) + 0.75)
+         0,
+         360 + 224,
+         -1},
+        {10, false, true, GL_SMOOTH, &tex_village, {1, 1, 1, -0.433333f}, 223, 0, 0, -1},
     };
     for (const SceneFacts& f : table) {
         SCOPED_TRACE(testing::Message() << "scene " << f.scene);
@@ -231,6 +239,28 @@ TEST_F(Scenes, ChaosFieldFlatWhereTheSwellCrossesZero)
             EXPECT_LT(highest, 1e-3);
         else
             EXPECT_GT(highest, 50.0);
+    }
+}
+
+// Scene 2's two captions pulse together: 0.4 at the start, 0.9 at the crest a
+// quarter period (10 pi / 4 units) later, invisible (-0.1, clamped) at the
+// trough, and the same again a whole period on.
+TEST_F(Scenes, FieldCaptionsPulseBetweenInvisibleAndNineTenths)
+{
+    struct Case {
+        float t;
+        float alpha;
+    };
+    for (Case c : {Case{0.0f, 0.4f}, Case{7.853982f, 0.9f}, Case{23.561945f, 0.0f}, Case{39.269909f, 0.9f},
+                   Case{15.707964f, 0.4f}}) {
+        SCOPED_TRACE(c.t);
+        set_demo_state(2, c.t);
+        const std::vector<FeedbackPrimitive> prims = scene_feedback();
+        ASSERT_GE(prims.size(), 2u);
+        for (size_t i = prims.size() - 2; i < prims.size(); ++i) {  // the captions come last, unlit
+            ASSERT_EQ(prims[i].token, GL_POLYGON_TOKEN);
+            for (const FeedbackVertex& v : prims[i].vertices) EXPECT_NEAR(v.a, c.alpha, 1e-5);
+        }
     }
 }
 

@@ -21,11 +21,11 @@
 #include "driver/frame.h"
 #include "driver/present.h"
 #include "driver/textures.h"
+#include "driver/tick_timer.h"
 #include "geometry/mesh.h"
 #include "geometry/visibility.h"
 #include "platform/audio.h"
 #include "platform/process_end.h"
-#include "platform/timer.h"
 #include "scenes/scenes.h"
 
 uint32_t music_handle;  // written by start_music only, before the timer starts

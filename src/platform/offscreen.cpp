@@ -9,8 +9,6 @@
 // false and leaves nothing open; the other calls assume an open context.
 #include "platform/offscreen.h"
 
-#include "driver/startup.h"
-
 #define GL_GLEXT_PROTOTYPES 0
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -149,7 +147,6 @@ bool offscreen_open(int width, int height)
     }
     surface_width = width;
     surface_height = height;
-    reshape(width, height);
     return true;
 }
 

@@ -2,9 +2,10 @@
 //
 // offscreen_open makes a width x height OpenGL context with Mesa's EGL
 // (surfaceless platform, llvmpipe, compatibility profile, RGBA with depth, no
-// window), makes it current on the calling thread and applies the fixed state
-// of reshape(width, height). Every other call needs that context current on
-// the calling thread. Failures: offscreen_open returns false (no EGL, no
+// window) and makes it current on the calling thread, in OpenGL's initial
+// state: a caller that draws the demo's pictures applies reshape(width,
+// height) itself. Every other call needs that context current on the calling
+// thread. Failures: offscreen_open returns false (no EGL, no
 // suitable config); nothing else is reported.
 #pragma once
 

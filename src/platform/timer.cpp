@@ -4,8 +4,6 @@
 #include <system_error>
 #include <thread>
 
-#include "driver/timeline.h"
-
 static void run_periodic(void (*callback)(), int period_ms)
 {
     using clock = std::chrono::steady_clock;
@@ -26,8 +24,6 @@ void start_periodic(void (*callback)(), int period_ms)
     try {
         std::thread(run_periodic, callback, period_ms).detach();
     } catch (const std::system_error&) {
-        // No thread, no timeline: the demo still draws and still quits.
+        // No thread: nothing is called, and the caller goes on without it.
     }
 }
-
-void start_timer() { start_periodic(tick, 20); }

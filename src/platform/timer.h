@@ -1,17 +1,14 @@
-// timer.h: the periodic timer that drives the timeline.
+// timer.h: a periodic timer on a thread of its own.
 //
-// start_timer() starts a thread of its own that calls tick() every 20 ms, the
-// first call 20 ms after the start, on deadlines of the steady clock (a late
-// call does not shift the ones after it; a call later than a whole period
-// drops the missed deadlines rather than bursting to catch up). Calls never
-// overlap. The timer is never cancelled: the thread ends with the process.
+// start_periodic(callback, period_ms) starts a thread that calls callback()
+// every period_ms milliseconds, the first call one period after the start, on
+// deadlines of the steady clock (a late call does not shift the ones after it;
+// a call later than a whole period drops the missed deadlines rather than
+// bursting to catch up). Calls never overlap. The timer is never cancelled:
+// the thread ends with the process.
 //
-// Threads: start_timer on the main thread, once. On failure to create the
-// thread the timeline simply does not run (the demo still draws and quits).
+// Threads: any thread may start a timer. When the thread cannot be created
+// nothing is called and nothing is reported.
 #pragma once
 
-void start_timer();
-
-// The same timer for any callback and period; start_timer is this with tick and
-// 20 ms. Tests use it to measure the rate.
 void start_periodic(void (*callback)(), int period_ms);

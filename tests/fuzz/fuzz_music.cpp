@@ -1,15 +1,26 @@
-// fuzz_music.cpp: libFuzzer target for loading music.it through the audio
-// layer.
+// fuzz_music.cpp: libFuzzer target for music.it through the audio layer, from
+// the file to the positions the timeline reads.
 //
 // Each input is written to a file and loaded by audio_load_music, the call
-// start-up makes; a module that loads is then played from order 0, row 0 for
-// a few buffers, in the pieces the output decodes (libopenmpt, float stereo,
-// 44100 Hz), and its position read as the output reads it. The layer keeps
-// every module until the process ends and has room for 64: this file compiles
-// the layer's loading code in (audio_load.cpp) so that it can empty that table
-// after each input, destroying the modules, as a fresh process would start.
+// start-up makes. A module that loads is played through the output's own
+// path, without a sound device: audio_play from order 0, row 0, then the
+// output's callback (render_output) for a number of buffers, which decodes in
+// pieces and publishes the position marks; between buffers the position is
+// read as the timer thread reads it (audio_position) and as the tests read
+// the decoding (audio_decoded_position), and checked:
+//   - the position decoded last is the last mark published;
+//   - the position heard is one of the marks published since the play began
+//     (or order 0, row 0 before any), never "no position";
+//   - the output holds no NaN.
+// The layer keeps every module until the process ends and has room for 64:
+// this file compiles the layer in (audio_load.cpp, audio.cpp) so that it can
+// stop the playing module and empty that table after each input, destroying
+// the modules, as a fresh process would start.
 // Build: DEMO_SANITIZE=fuzz (README "Hardening").
+// NOLINTBEGIN(bugprone-suspicious-include): the layer's internals, on purpose.
+#include "platform/audio.cpp"
 #include "platform/audio_load.cpp"
+// NOLINTEND(bugprone-suspicious-include)
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -20,9 +31,9 @@
 
 namespace {
 
-constexpr int rate = 44100;
-constexpr int piece_frames = 128;
-constexpr int played_frames = 16 * 1024;
+constexpr int fuzz_rate = 44100;
+constexpr int fuzz_buffer_frames = 1024;
+constexpr int fuzz_buffers = 24;  // about half a second of music
 
 std::string input_path;
 
@@ -34,20 +45,51 @@ void write_input(const uint8_t* data, size_t size)
     if (std::fclose(file) != 0) abort();
 }
 
-void play_a_little(openmpt_module* module)
+void check(bool ok, const char* what)
 {
-    openmpt_module_set_position_order_row(module, 0, 0);
-    float buffer[2 * piece_frames];
-    for (int done = 0; done < played_frames; done += piece_frames) {
-        if (openmpt_module_read_interleaved_float_stereo(module, rate, piece_frames, buffer) == 0) break;
-        (void)openmpt_module_get_current_order(module);
-        (void)openmpt_module_get_current_row(module);
+    if (ok) return;
+    std::fprintf(stderr, "fuzz_music: %s\n", what);
+    abort();
+}
+
+// Whether a mark written since `first` holds this position.
+bool published_since(uint64_t first, uint32_t position)
+{
+    const uint64_t written = marks_written.load(std::memory_order_acquire);
+    for (uint64_t index = first; index < written; ++index)
+        if (marks[index % ring_size].position.load(std::memory_order_relaxed) == position) return true;
+    return false;
+}
+
+// The output's callback for a few buffers, with the reads in between. The
+// marks of one play fit in the ring: a buffer makes at most one a piece.
+static_assert(fuzz_buffers * (fuzz_buffer_frames / piece_frames) + 1 < int(ring_size), "ring too small");
+void play_through_output(uint32_t handle)
+{
+    const uint64_t first = marks_written.load(std::memory_order_relaxed);  // 0
+    audio_play(handle, 0, 0);
+    static float buffer[2 * fuzz_buffer_frames];
+    for (int i = 0; i < fuzz_buffers; ++i) {
+        render_output(nullptr, reinterpret_cast<Uint8*>(buffer), int(sizeof buffer));
+        const uint32_t decoded = audio_decoded_position(handle);
+        check(decoded == last_mark_position.load(std::memory_order_relaxed), "decoded position is not the last mark");
+        const uint32_t heard = audio_position(handle);
+        check(heard != audio_no_position, "no position for a playing module");
+        check(heard == 0 || published_since(first, heard), "heard a position never published");
+        for (float sample : buffer) check(sample == sample, "the output holds a NaN");
     }
 }
 
-// Back to no module loaded: what audio_load_music finds in a new process.
+// Back to nothing playing, no mark, no frame handed over and no module
+// loaded: what a new process finds.
 void forget_modules()
 {
+    playing_module = nullptr;
+    playing_handle.store(0, std::memory_order_relaxed);
+    last_mark_position.store(audio_no_position, std::memory_order_relaxed);
+    marks_written.store(0, std::memory_order_relaxed);
+    rendered_frames.store(0, std::memory_order_relaxed);
+    publish_call(0, 0);
     const uint32_t loaded = modules_loaded.load(std::memory_order_relaxed);
     for (uint32_t slot = 0; slot < loaded; ++slot) {
         openmpt_module_destroy(modules[slot].load(std::memory_order_relaxed));
@@ -63,6 +105,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     char folder[] = "/tmp/fuzz_music_XXXXXX";
     if (!mkdtemp(folder)) abort();
     input_path = std::string(folder) + "/music.it";
+    // The output as audio_open_output leaves it, without a device.
+    output_rate = fuzz_rate;
+    buffer_frames.store(fuzz_buffer_frames, std::memory_order_relaxed);
     return 0;
 }
 
@@ -71,9 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     write_input(data, size);
     const uint32_t handle = audio_load_music(input_path.c_str());
     if (handle != 0) {
-        openmpt_module* module = audio_module(handle);
-        if (!module) abort();  // a handle must name a module
-        play_a_little(module);
+        check(audio_module(handle) != nullptr, "a handle names no module");
+        play_through_output(handle);
     }
     forget_modules();
     unlink(input_path.c_str());

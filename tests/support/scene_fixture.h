@@ -13,6 +13,7 @@
 
 #include "driver/demo_state.h"
 #include "driver/frame.h"
+#include "driver/startup.h"
 #include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "platform/offscreen.h"
@@ -23,6 +24,7 @@ inline bool open_scene_context()
     static bool opened = false;
     if (opened) return true;
     if (!offscreen_open(640, 480)) return false;
+    reshape(640, 480);
     if (chdir(DEMO_SOURCE_DIR "/data") != 0) return false;
     load_textures();
     build_grid();

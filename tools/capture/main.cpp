@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "contact_sheet.h"
+#include "driver/startup.h"
 #include "driver/textures.h"
 #include "ffmpeg_pipe.h"
 #include "frame_run.h"
@@ -149,6 +150,7 @@ bool open_picture(const CaptureOptions& o, std::string& error)
             std::to_string(o.height) + " (Mesa's EGL with llvmpipe; is libegl-mesa0 installed?)";
         return false;
     }
+    reshape(o.width, o.height);
     load_textures();
     build_grid();
     build_meshes();

@@ -1,0 +1,67 @@
+# Sourced by scripts/test, scripts/harden and scripts/check: one tally line per
+# stage of a test run, kept in the file $DEMO_TALLY_FILE (tab-separated: stage,
+# exit status, passed, failed, skipped, disabled, the line to print).
+#
+# tally_begin            makes the file when DEMO_TALLY_FILE is unset, and
+#                        then returns 0 (the caller owns the tally); else 1
+# tally_add STAGE STATUS PASSED FAILED SKIPPED DISABLED [NOTE]
+# tally_ctest STAGE STATUS JUNIT...   counts CTest's JUnit files
+# tally_print            prints every stage's line, then the overall line
+#                        last; returns 1 when any stage failed or none ran
+#
+# A stage fails when it counted a failure or ended with a status other than 0
+# (a build that failed, no test found, a tool that crashed).
+tally_begin() {
+  [ -n "${DEMO_TALLY_FILE:-}" ] && return 1
+  DEMO_TALLY_FILE=$(mktemp)
+  export DEMO_TALLY_FILE
+  return 0
+}
+
+tally_add() {
+  local stage=$1 status=$2 passed=$3 failed=$4 skipped=$5 disabled=$6 note=${7:-}
+  local line="$stage: $passed passed, $failed failed, $skipped skipped, $disabled disabled"
+  [ -n "$note" ] && line+=" ($note)"
+  [ "$status" != 0 ] && line+=" [exit status $status]"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$stage" "$status" "$passed" "$failed" "$skipped" "$disabled" "$line" \
+    >>"$DEMO_TALLY_FILE"
+}
+
+# CTest's JUnit output: status "run" passed, "fail" failed (timeouts and
+# crashes included), "notrun" skipped, "disabled" disabled. A missing file
+# counts nothing; the status then fails the stage.
+tally_ctest() {
+  local stage=$1 status=$2
+  shift 2
+  local passed=0 failed=0 skipped=0 disabled=0 file statuses
+  for file in "$@"; do
+    [ -f "$file" ] || continue
+    statuses=$(grep -o '<testcase [^>]*status="[a-z]*"' "$file" | sed 's/.*status="\([a-z]*\)"/\1/')
+    passed=$((passed + $(grep -cx run <<<"$statuses")))
+    failed=$((failed + $(grep -cx fail <<<"$statuses")))
+    skipped=$((skipped + $(grep -cx notrun <<<"$statuses")))
+    disabled=$((disabled + $(grep -cx disabled <<<"$statuses")))
+  done
+  tally_add "$stage" "$status" "$passed" "$failed" "$skipped" "$disabled" "tests"
+}
+
+tally_print() {
+  local stage status passed failed skipped disabled line
+  local all_passed=0 all_failed=0 all_skipped=0 all_disabled=0 stages=0 failing=()
+  while IFS=$'\t' read -r stage status passed failed skipped disabled line; do
+    echo "$line"
+    stages=$((stages + 1))
+    all_passed=$((all_passed + passed)) all_failed=$((all_failed + failed))
+    all_skipped=$((all_skipped + skipped)) all_disabled=$((all_disabled + disabled))
+    if [ "$status" != 0 ] || [ "$failed" != 0 ]; then failing+=("$stage"); fi
+  done <"$DEMO_TALLY_FILE"
+  local overall="overall: $all_passed passed, $all_failed failed, $all_skipped skipped, $all_disabled disabled"
+  if [ "$stages" = 0 ]; then
+    echo "$overall; FAILED: no stage ran"
+    return 1
+  elif [ ${#failing[@]} -gt 0 ]; then
+    echo "$overall; FAILED: ${failing[*]}"
+    return 1
+  fi
+  echo "$overall; all $stages stages passed"
+}

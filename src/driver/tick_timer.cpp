@@ -1,0 +1,7 @@
+// tick_timer.cpp: start_timer. See tick_timer.h.
+#include "driver/tick_timer.h"
+
+#include "driver/timeline.h"
+#include "platform/timer.h"
+
+void start_timer() { start_periodic(tick, 20); }
