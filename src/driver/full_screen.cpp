@@ -7,6 +7,8 @@
 // 640x480 game-mode window would sit in a corner of a larger screen. So after
 // entering, the screen's real mode is read back through RandR, and if it is
 // not width x height, game mode is left again and the window path taken.
+// DEMO_TRUST_GAME_MODE=1 skips that check (for servers whose mode switches
+// RandR does not show, and for the tests of the ends in game mode).
 #include "driver/full_screen.h"
 
 #include <GL/freeglut.h>
@@ -15,6 +17,8 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/process_end.h"
 #include "platform/x_errors.h"
@@ -78,7 +82,11 @@ void enter_full_screen(int width, int height)
         glutEnterGameMode();
         display = glXGetCurrentDisplay();
         in_game_mode = glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
-        if (in_game_mode && screen_shows(width, height)) return;
+        const char* trust = std::getenv("DEMO_TRUST_GAME_MODE");
+        if (in_game_mode && ((trust && std::strcmp(trust, "1") == 0) || screen_shows(width, height))) {
+            glutSetWindowTitle("demo");
+            return;
+        }
         if (in_game_mode) glutLeaveGameMode();
         in_game_mode = false;
     }

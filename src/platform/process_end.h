@@ -19,11 +19,15 @@
 //   as shells expect of an interrupted program;
 // - request_end only asks and returns (for callers such as Xlib's error
 //   handler, which must not end the process inside Xlib).
-// A waiter gives the main thread a bound to answer: 250 ms once the main loop
+// A waiter gives the main thread a bound to answer: 1 s once the main loop
 // runs (5 s while start-up is still going), then 2 s more to finish its
-// clean-up once it has answered. Past the bound the process ends anyway from
-// the waiting thread, with the same status or signal. Sanitizer builds wait
-// longer (their leak check stops every thread while it runs).
+// clean-up once it has answered. The main thread answers between frames, and
+// on a loaded machine a frame of the software renderer can take several
+// hundred milliseconds: a shorter bound would end the process without its
+// clean-up while the main thread is merely slow. Past the bound the process
+// ends anyway from the waiting thread, with the same status or signal.
+// Sanitizer builds wait longer (their leak check stops every thread while it
+// runs).
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -38,7 +42,7 @@
 #ifdef DEMO_SANITIZED
 constexpr int end_answer_bound_ms = 10000, end_start_up_bound_ms = 30000, end_finish_bound_ms = 30000;
 #else
-constexpr int end_answer_bound_ms = 250, end_start_up_bound_ms = 5000, end_finish_bound_ms = 2000;
+constexpr int end_answer_bound_ms = 1000, end_start_up_bound_ms = 5000, end_finish_bound_ms = 2000;
 #endif
 
 // Main thread, first thing in the program, before any other thread exists:

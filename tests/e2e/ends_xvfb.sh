@@ -40,4 +40,4 @@ done
 prepare_end_table
 restart_server
 run_end_table xvfb ${DEMO_END_ROWS:-escape music wm_close destroy sigint sigterm sighup nodisplay xkill}
-echo "PASS: every end on Xvfb within a second, with its status, nothing printed, the screen's mode kept"
+echo "PASS: every end on Xvfb within $end_limit s, with its status, nothing printed, the screen's mode kept"
