@@ -23,32 +23,16 @@ mode_while_running=""
 end_limit=${DEMO_END_LIMIT:-1}
 end_demo_pid=""
 
-# Builds the X probe and the end-time helper once, into $work.
+# Builds the X probe once, into $work, prepares the demo's working directory
+# $work/run and sets music_end_seconds.
 prepare_end_table() {
   cc -O1 -o "$work/x_probe" "$source_dir/tests/e2e/x_probe.c" -lX11 -lXrandr -lXxf86vm ||
     fail "cannot build x_probe"
   mkdir -p "$work/run"
   ln -sfn "$source_dir/data/imgz" "$work/run/imgz"
   cp "$source_dir/tests/data/timing.it" "$work/run/music.it"
-  cat >"$work/end_time.cpp" <<'CPP'
-#include <libopenmpt/libopenmpt.h>
-#include <cstdio>
-#include <vector>
-int main(int, char** argv) {
-    std::vector<char> data;
-    FILE* file = std::fopen(argv[1], "rb");
-    if (!file) return 1;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) data.insert(data.end(), block, block + got);
-    openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), nullptr, nullptr,
-                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (!module) return 1;
-    std::printf("%.3f\n", openmpt_module_set_position_order_row(module, 18, 38));
-}
-CPP
-  c++ -O1 -o "$work/end_time" "$work/end_time.cpp" -lopenmpt || fail "cannot build the end-time helper"
-  music_end_seconds=$("$work/end_time" "$work/run/music.it") || fail "libopenmpt cannot read the timing module"
+  . "$source_dir/scripts/lib/music_end_time.sh"
+  music_end_seconds=$(music_end_time "$work/run/music.it" "$work") || fail "no end time for the timing module"
 }
 
 # The demo's window once it is visible (empty if none).
@@ -148,6 +132,13 @@ run_end() {
     "$label" "$row" "$end_status" "$end_after" "$mode_before" "$mode_after"
   [ "$row" = xkill ] && restart_server
   return 0
+}
+
+# Sets unused_display to a number in FIRST..LAST with no X server behind it.
+pick_unused_display() {
+  for unused_display in $(seq "$2" -1 "$1"); do
+    [ -e "/tmp/.X11-unix/X$unused_display" ] || [ -e "/tmp/.X$unused_display-lock" ] || return 0
+  done
 }
 
 run_end_table() {

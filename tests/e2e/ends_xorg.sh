@@ -39,9 +39,6 @@ restart_server() {
 }
 kill_server() { kill "$xorg_pid" && wait "$xorg_pid" 2>/dev/null; }
 
-for unused_display in $(seq 239 -1 220); do
-  [ -e "/tmp/.X11-unix/X$unused_display" ] || [ -e "/tmp/.X$unused_display-lock" ] || break
-done
 
 prepare_end_table
 restart_server

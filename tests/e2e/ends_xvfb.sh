@@ -32,10 +32,7 @@ restart_server() {
 }
 kill_server() { kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null; }
 
-# A display number with no server behind it, for the row without one.
-for unused_display in $(seq 239 -1 220); do
-  [ -e "/tmp/.X11-unix/X$unused_display" ] || [ -e "/tmp/.X$unused_display-lock" ] || break
-done
+pick_unused_display 220 239
 
 prepare_end_table
 restart_server

@@ -22,6 +22,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 . "$source_dir/scripts/lib/virtual_display.sh"
 . "$source_dir/scripts/lib/demo_threads.sh"
+. "$source_dir/scripts/lib/music_end_time.sh"
 start_virtual_display 130 160
 xdpyinfo >/dev/null 2>&1 || fail "no X server"
 
@@ -30,25 +31,7 @@ ln -s "$source_dir/data/imgz" "$work/run/imgz"
 cp "$source_dir/tests/data/timing.it" "$work/run/music.it"
 
 # The time of order 18, row 38 in the module, as libopenmpt plays it.
-cat >"$work/end_time.cpp" <<'EOF'
-#include <libopenmpt/libopenmpt.h>
-#include <cstdio>
-#include <vector>
-int main(int, char** argv) {
-    std::vector<char> data;
-    FILE* file = std::fopen(argv[1], "rb");
-    if (!file) return 1;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) data.insert(data.end(), block, block + got);
-    openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), nullptr, nullptr,
-                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (!module) return 1;
-    std::printf("%.3f\n", openmpt_module_set_position_order_row(module, 18, 38));
-}
-EOF
-c++ -O1 -o "$work/end_time" "$work/end_time.cpp" -lopenmpt || fail "cannot build the end-time helper"
-end_seconds=$("$work/end_time" "$work/run/music.it") || fail "libopenmpt cannot read the timing module"
+end_seconds=$(music_end_time "$work/run/music.it" "$work") || fail "no end time for the timing module"
 echo "order 18, row 38 is at $end_seconds s in the timing module"
 
 # Runs the demo to its end with the environment given as arguments.
