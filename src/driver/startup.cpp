@@ -1,24 +1,28 @@
 // startup.cpp: the program's entry, its start-up and the small GLUT callbacks.
 //
-// demo_main (main thread) opens the full-screen display, loads the textures,
-// opens the audio output and the music, registers the callbacks, builds the
-// fixed geometry, starts the 20 ms tick and the music, and hands over to
-// GLUT's main loop, which never returns. Where the display mode cannot be
-// changed (virtual X servers, many desktops and virtual machines) game mode
-// would give no window at all, so a full-screen window takes its place; the
-// picture keeps its 4:3 frame, centred, with black around it.
+// demo_main (main thread) prepares the single way out (process_end.h), keeps
+// the window system's messages off the terminal, opens the full-screen
+// display (full_screen.h: game mode where the screen really changes to
+// 640x480, otherwise a full-screen window; the picture keeps its 4:3 frame,
+// centred, with black around it), loads the textures, opens the audio output
+// and the music, registers the callbacks, builds the fixed geometry, starts
+// the 20 ms tick and the music, and hands over to GLUT's main loop, which
+// never returns.
 //
 // Callbacks, all on the main thread: display draws a frame and swaps, reshape
 // sets the viewport, the projection and the OpenGL state fixed for the whole
-// run, keyboard ends the demo on Escape, Q or q, idle asks for the next frame.
-// Nothing is tested or reported: a failed load leaves a texture id or the
-// music handle 0 and the demo goes on. Every end goes through end_process.
+// run, keyboard ends the demo on Escape, Q or q, idle answers an end asked for
+// elsewhere and asks for the next frame, window_closed ends the demo on the
+// window manager's close. Nothing is tested or reported: a failed load leaves
+// a texture id or the music handle 0 and the demo goes on. Every end goes
+// through end_process, which leaves full-screen mode first.
 #include "driver/startup.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
 #include "driver/frame.h"
+#include "driver/full_screen.h"
 #include "driver/present.h"
 #include "driver/textures.h"
 #include "driver/tick_timer.h"
@@ -39,16 +43,8 @@ constexpr const char* music_file = "music.it";
 constexpr int output_rate = 44100;
 constexpr int exit_status = 1;
 
-void enter_full_screen()
-{
-    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) {
-        glutEnterGameMode();
-        return;
-    }
-    glutInitWindowSize(picture_width, picture_height);
-    glutCreateWindow("demo");
-    glutFullScreen();
-}
+// The window manager's close (or any close of the window from outside).
+void window_closed() { end_process(exit_status); }
 
 }  // namespace
 
@@ -96,14 +92,21 @@ void keyboard(unsigned char key, int, int)
     if (key == 27 || key == 'Q' || key == 'q') end_process(exit_status);
 }
 
-void idle() { glutPostRedisplay(); }
+void idle()
+{
+    answer_end_request();  // an end asked for by a signal, the timer thread or Xlib
+    glutPostRedisplay();
+}
 
 void demo_main(int argc, char** argv)
 {
+    prepare_process_end();  // before any other thread starts
+    quiet_window_system();
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
     glutGameModeString(game_mode);
-    enter_full_screen();
+    enter_full_screen(picture_width, picture_height);
+    set_end_cleanup(leave_full_screen);
     load_textures();
     start_music();
     glutSetCursor(GLUT_CURSOR_NONE);
@@ -112,6 +115,8 @@ void demo_main(int argc, char** argv)
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
     glutIdleFunc(idle);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutCloseFunc(window_closed);
     build_grid();
     build_meshes();
     read_draw_all_from_environment();

@@ -21,6 +21,8 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 . "$source_dir/scripts/lib/virtual_display.sh"
+. "$source_dir/scripts/lib/demo_threads.sh"
+. "$source_dir/scripts/lib/music_end_time.sh"
 start_virtual_display 130 160
 xdpyinfo >/dev/null 2>&1 || fail "no X server"
 
@@ -29,49 +31,8 @@ ln -s "$source_dir/data/imgz" "$work/run/imgz"
 cp "$source_dir/tests/data/timing.it" "$work/run/music.it"
 
 # The time of order 18, row 38 in the module, as libopenmpt plays it.
-cat >"$work/end_time.cpp" <<'EOF'
-#include <libopenmpt/libopenmpt.h>
-#include <cstdio>
-#include <vector>
-int main(int, char** argv) {
-    std::vector<char> data;
-    FILE* file = std::fopen(argv[1], "rb");
-    if (!file) return 1;
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) data.insert(data.end(), block, block + got);
-    openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), nullptr, nullptr,
-                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
-    if (!module) return 1;
-    std::printf("%.3f\n", openmpt_module_set_position_order_row(module, 18, 38));
-}
-EOF
-c++ -O1 -o "$work/end_time" "$work/end_time.cpp" -lopenmpt || fail "cannot build the end-time helper"
-end_seconds=$("$work/end_time" "$work/run/music.it") || fail "libopenmpt cannot read the timing module"
+end_seconds=$(music_end_time "$work/run/music.it" "$work") || fail "no end time for the timing module"
 echo "order 18, row 38 is at $end_seconds s in the timing module"
-
-# The moment the music starts: start-up starts the timer thread right before
-# it plays the music, and the timer thread is the first thread after SDL's
-# audio thread. Polls /proc/<pid>/task with shell built-ins only.
-music_started=""
-wait_for_music_start() {
-  local pid=$1 audio="" task tid comm
-  for _ in $(seq 4000); do
-    for task in /proc/"$pid"/task/*; do
-      tid=${task##*/}
-      read -r comm <"$task/comm" 2>/dev/null || continue
-      if [ -z "$audio" ]; then
-        [[ "$comm" == SDLAudio* ]] && audio=$tid
-      elif [ "$tid" -gt "$audio" ] && [[ "$comm" != SDLAudio* ]]; then
-        music_started=${EPOCHREALTIME}
-        return 0
-      fi
-    done
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.005
-  done
-  return 1
-}
 
 # Runs the demo to its end with the environment given as arguments.
 run_to_end() {

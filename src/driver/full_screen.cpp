@@ -1,0 +1,104 @@
+// full_screen.cpp: game mode or a full-screen window, and leaving them. See
+// full_screen.h.
+//
+// freeglut can report game mode as entered while the screen keeps its size
+// (it switches modes through the XFree86 video mode extension, which some
+// drivers accept without changing what the screen shows), and then the
+// 640x480 game-mode window would sit in a corner of a larger screen. So after
+// entering, the screen's real mode is read back through RandR, and if it is
+// not width x height, game mode is left again and the window path taken.
+// DEMO_TRUST_GAME_MODE=1 skips that check (for servers whose mode switches
+// RandR does not show, and for the tests of the ends in game mode).
+#include "driver/full_screen.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/process_end.h"
+#include "platform/x_errors.h"
+
+namespace {
+
+constexpr int exit_status = 1;
+
+// Written by enter_full_screen only (main thread, start-up).
+bool in_game_mode;
+Display* display;
+
+void drop_glut_warning(const char*, va_list) {}
+void end_on_glut_error(const char*, va_list) { end_process(exit_status); }
+
+// Whether the screen shows width x height: every active CRTC at the origin
+// (where the game-mode window sits) runs a mode of that size; without RandR
+// 1.2, the root window's size.
+bool screen_shows(int width, int height)
+{
+    if (!display) return false;
+    const Window root = DefaultRootWindow(display);
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
+        (major > 1 || (major == 1 && minor >= 2))) {
+        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+        if (resources) {
+            bool seen = false, all_match = true;
+            for (int i = 0; i < resources->ncrtc; ++i) {
+                XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+                if (!crtc) continue;
+                if (crtc->mode != None && crtc->x == 0 && crtc->y == 0) {
+                    seen = true;
+                    if (int(crtc->width) != width || int(crtc->height) != height) all_match = false;
+                }
+                XRRFreeCrtcInfo(crtc);
+            }
+            XRRFreeScreenResources(resources);
+            if (seen) return all_match;
+        }
+    }
+    Window unused_root;
+    int x = 0, y = 0;
+    unsigned root_width = 0, root_height = 0, border = 0, depth = 0;
+    XGetGeometry(display, root, &unused_root, &x, &y, &root_width, &root_height, &border, &depth);
+    return int(root_width) == width && int(root_height) == height;
+}
+
+}  // namespace
+
+void quiet_window_system()
+{
+    glutInitWarningFunc(drop_glut_warning);
+    glutInitErrorFunc(end_on_glut_error);
+    quiet_x_errors();
+}
+
+void enter_full_screen(int width, int height)
+{
+    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) {
+        glutEnterGameMode();
+        display = glXGetCurrentDisplay();
+        in_game_mode = glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
+        const char* trust = std::getenv("DEMO_TRUST_GAME_MODE");
+        if (in_game_mode && ((trust && std::strcmp(trust, "1") == 0) || screen_shows(width, height))) {
+            glutSetWindowTitle("demo");
+            return;
+        }
+        if (in_game_mode) glutLeaveGameMode();
+        in_game_mode = false;
+    }
+    glutInitWindowSize(width, height);
+    glutCreateWindow("demo");
+    glutFullScreen();
+}
+
+void leave_full_screen()
+{
+    if (!in_game_mode) return;
+    glutCloseFunc(nullptr);  // the window goes: that is no close from outside
+    glutLeaveGameMode();
+    if (display) XSync(display, False);  // the mode is back before the process ends
+}

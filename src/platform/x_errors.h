@@ -1,0 +1,12 @@
+// x_errors.h: Xlib's error reports kept off the terminal.
+//
+// quiet_x_errors (main thread, before the display is opened) replaces Xlib's
+// two handlers, which print and exit: a protocol error (a request on a window
+// that is gone, say) asks the main thread for the end with status 1
+// (request_end; Xlib must not be called from inside its handler), and a lost
+// connection to the X server ends the process at once with status 1, on
+// whatever thread noticed it: with the server gone there is nothing to put
+// back.
+#pragma once
+
+void quiet_x_errors();

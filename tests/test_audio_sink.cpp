@@ -1,0 +1,216 @@
+// Through a real sound server (PulseAudio with a null sink, started here): the
+// order and row that audio_position reports against the row whose sound the
+// sink plays at that moment.
+//
+// Method: a module of clicks at every 8th row is played through the audio
+// layer while parec records the sink's monitor. The recording is tied to the
+// monotonic clock chunk by chunk: a chunk that arrives at time T holding the
+// recording's frames up to N says that frame n was played at T - (N - n) /
+// rate or a little earlier (the chunk's delivery delay); the earliest such
+// time over the chunks of the next 200 ms is taken (the lower envelope). The
+// method's own error is that delivery delay of the best chunk (parec asks for
+// 5 ms fragments). Each click's onset gives the time its row was heard; the
+// layer's reports, polled every millisecond, give the time it first reported
+// that row. The goal is 25 ms, for the median and for the worst click. Skipped
+// when not root or without pulseaudio and parec.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "itwriter.h"
+#include "platform/audio.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr int rate = 44100;
+constexpr int click_every = 8;  // rows
+
+double seconds_since(clock_type::time_point origin, clock_type::time_point when)
+{
+    return std::chrono::duration<double>(when - origin).count();
+}
+
+// Two orders of 64 rows, 60 ms a row, a 5 ms burst at every 8th row.
+std::vector<uint8_t> click_module()
+{
+    it_module module;
+    module.speed = 3;
+    module.tempo = 125;
+    it_sample click;
+    click.name = "click";
+    for (int i = 0; i < rate / 200; ++i)
+        click.pcm.push_back(int16_t(20000.0 * std::sin(2.0 * M_PI * 2000.0 * i / rate)));
+    module.samples.push_back(click);
+    it_pattern pattern = make_pattern(64, 1);
+    for (int row = 0; row < 64; row += click_every) {
+        cell_at(pattern, row, 0).note = 60;
+        cell_at(pattern, row, 0).sample = 1;
+    }
+    module.patterns = {pattern, pattern};
+    module.orders = {0, 1};
+    return write_it(module);
+}
+
+struct Chunk {
+    size_t frames_after;  // recording frames held once this chunk arrived
+    clock_type::time_point arrived;
+};
+
+}  // namespace
+
+TEST(AudioSink, ReportedPositionAgainstTheRowHeard)
+{
+    if (getuid() != 0) GTEST_SKIP() << "the sound server is started as root here (CI runs as root)";
+    if (std::system("command -v pulseaudio >/dev/null && command -v parec >/dev/null") != 0)
+        GTEST_SKIP() << "pulseaudio and parec are not installed";
+
+    // The sound server, through the shared script helper.
+    const std::string start = std::string("bash -c '. ") + DEMO_SOURCE_DIR +
+        "/scripts/lib/pulse_null.sh && start_pulse_null >/dev/null && echo $pulse_pid $pulse_dir'";
+    FILE* started = popen(start.c_str(), "r");
+    ASSERT_NE(started, nullptr);
+    int pulse_pid = 0;
+    char dir[512] = {0};
+    const int got = std::fscanf(started, "%d %511s", &pulse_pid, dir);
+    pclose(started);
+    ASSERT_EQ(got, 2) << "PulseAudio did not start";
+    const std::string pulse_dir = dir;
+    setenv("XDG_RUNTIME_DIR", (pulse_dir + "/runtime").c_str(), 1);
+    setenv("HOME", (pulse_dir + "/home").c_str(), 1);
+
+    const std::string module_path = pulse_dir + "/clicks.it";
+    ASSERT_TRUE(save_bytes(module_path, click_module()));
+    audio_open_output(rate);
+    ASSERT_STREQ(audio_driver(), "pulseaudio");
+    const uint32_t handle = audio_load_music(module_path.c_str());
+    ASSERT_NE(handle, 0u);
+    audio_start();
+
+    // The recorder, its output read here and stamped on arrival.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t recorder = fork();
+    if (recorder == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        execlp("parec", "parec", "-d", "out.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=1",
+               "--latency-msec=5", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::vector<int16_t> recording;
+    std::vector<Chunk> chunks;
+    std::thread reader([&] {
+        std::vector<char> buffer(4096);
+        std::string carry;
+        ssize_t count;
+        while ((count = read(fds[0], buffer.data(), buffer.size())) > 0) {
+            const clock_type::time_point now = clock_type::now();
+            carry.append(buffer.data(), size_t(count));
+            const size_t whole = carry.size() / 2;
+            for (size_t i = 0; i < whole; ++i)
+                recording.push_back(
+                    int16_t(uint16_t(uint8_t(carry[2 * i])) | uint16_t(uint8_t(carry[2 * i + 1])) << 8));
+            carry.erase(0, whole * 2);
+            chunks.push_back({recording.size(), now});
+        }
+    });
+
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const clock_type::time_point origin = clock_type::now();
+    audio_play(handle, 0, 0);
+    // The first report of each position.
+    std::vector<std::pair<uint32_t, double>> reports;
+    uint32_t last = audio_no_position;
+    while (seconds_since(origin, clock_type::now()) < 12.0) {  // 7.7 s of music and a slow start
+        const uint32_t position = audio_position(handle);
+        if (position != last) reports.push_back({position, seconds_since(origin, clock_type::now())});
+        last = position;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(recorder, SIGTERM);
+    waitpid(recorder, nullptr, 0);
+    reader.join();
+    close(fds[0]);
+    kill(pulse_pid, SIGTERM);
+    std::system(("rm -rf '" + pulse_dir + "'").c_str());
+
+    // When frame n was played: the lower envelope of the chunks after it.
+    auto played_at = [&](size_t n) {
+        double best = 1e9;
+        for (const Chunk& chunk : chunks) {
+            if (chunk.frames_after <= n) continue;
+            const double at = seconds_since(origin, chunk.arrived) - double(chunk.frames_after - n) / rate;
+            best = std::min(best, at);
+            if (at > best + 0.2) break;
+        }
+        return best;
+    };
+    // The click onsets: the first sound after at least 30 ms of quiet, when a
+    // loud sample follows within 5 ms.
+    // (An idle null sink gives its monitor nothing, so the recording may begin
+    // with the first click: its start counts as quiet.)
+    std::vector<double> heard;
+    size_t quiet = rate;
+    for (size_t n = 0; n < recording.size(); ++n) {
+        const int magnitude = std::abs(int(recording[n]));
+        if (magnitude >= 300 && quiet >= size_t(rate * 3 / 100)) {
+            int loudest = 0;
+            for (size_t i = n; i < std::min(recording.size(), n + rate / 200); ++i)
+                loudest = std::max(loudest, std::abs(int(recording[i])));
+            if (loudest > 1500) heard.push_back(played_at(n));
+        }
+        quiet = magnitude < 300 ? quiet + 1 : 0;
+    }
+    int peak = 0;
+    for (int16_t sample : recording) peak = std::max(peak, std::abs(int(sample)));
+    std::string onsets;
+    for (double at : heard) onsets += " " + std::to_string(int(at * 1000));
+    ASSERT_EQ(heard.size(), size_t(2 * 64 / click_every))
+        << "clicks found in a recording of " << recording.size() << " frames, peak " << peak << ", at (ms)" << onsets;
+
+    // Row 0 of order 0 is reported from the play call on, before any sound
+    // (it is also the position of music not yet started), so its figure is
+    // how long the stream took to start, not an error: it is shown apart.
+    std::vector<double> offsets;  // reported minus heard, in ms, from row 8 on
+    double first_row = 0;
+    for (size_t k = 0; k < heard.size(); ++k) {
+        const uint32_t order = uint32_t(k / (64 / click_every));
+        const uint32_t row = uint32_t(k % (64 / click_every) * click_every);
+        const uint32_t position = order | row << 16;
+        const auto report = std::find_if(reports.begin(), reports.end(),
+                                         [&](const std::pair<uint32_t, double>& r) { return r.first == position; });
+        ASSERT_NE(report, reports.end()) << "order " << order << " row " << row << " never reported";
+        if (k == 0)
+            first_row = 1000.0 * (report->second - heard[k]);
+        else
+            offsets.push_back(1000.0 * (report->second - heard[k]));
+    }
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    double worst = 0;
+    for (double offset : offsets) worst = std::max(worst, std::fabs(offset));
+    std::printf("reported minus heard over %zu clicks: median %+.1f ms, worst %.1f ms, all:", offsets.size(), median,
+                worst);
+    for (double offset : offsets) std::printf(" %+.0f", offset);
+    std::printf("\norder 0, row 0: reported %+.0f ms before it was heard (the stream's start); recording: %zu "
+                "frames in %zu chunks; output buffer %d frames\n",
+                -first_row, recording.size(), chunks.size(), audio_buffer_frames());
+    EXPECT_LE(std::fabs(median), 25.0);
+    EXPECT_LE(worst, 25.0);
+}
