@@ -2,10 +2,12 @@
 // frame_run.h. Capture main thread.
 #include "frame_run.h"
 
+#include <GL/gl.h>
+
 #include "driver/demo_state.h"
 #include "driver/frame.h"
 #include "music_clock.h"
-#include "platform/offscreen.h"
+#include "picture.h"
 #include "progress.h"
 #include "staged_output.h"
 
@@ -41,8 +43,10 @@ bool run_frames(const std::string& music_path, const std::vector<int64_t>& wante
             if (next == 0) progress_update(0, int(music_clock_order()), scene);
             continue;
         }
-        const std::vector<uint8_t> rgba = offscreen_render(draw_frame);
-        if (!sink(k, int64_t(next), rgba, scene, error)) return false;
+        draw_frame();
+        glFinish();
+        const std::vector<uint8_t> picture = read_picture();
+        if (!sink(k, int64_t(next), picture, scene, error)) return false;
         ++next;
         progress_update(int64_t(next), int(music_clock_order()), scene, next == wanted.size());
     }
