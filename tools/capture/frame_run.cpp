@@ -14,10 +14,16 @@
 namespace {
 
 // What a frame that is not drawn still changes for the frames after it.
+// The twinkles' calls run for their alphas; a scissor box of no pixels
+// spares the rasteriser their cards, which a large picture makes costly.
 void pass_frame()
 {
     choose_twinkle();
-    if (relaxed(demo_state.scene_id) != 10) draw_twinkles();
+    if (relaxed(demo_state.scene_id) == 10) return;
+    glScissor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    draw_twinkles();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace

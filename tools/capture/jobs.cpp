@@ -229,9 +229,11 @@ bool join_pieces(const std::vector<Piece>& pieces, const std::string& list_path,
         return false;
     }
     // Names relative to the list, which sits beside the pieces.
+    // Each with its exact length, so that the next starts on its frame's
+    // time rather than on the length the container rounds.
     for (const Piece& p : pieces) {
         const size_t slash = p.output.find_last_of('/');
-        std::fprintf(list, "file '%s'\n", p.output.substr(slash + 1).c_str());
+        std::fprintf(list, "file '%s'\nduration %.6f\n", p.output.substr(slash + 1).c_str(), double(p.count) / 60.0);
     }
     if (std::fclose(list) != 0) {
         error = "cannot write " + list_path + ": " + std::strerror(errno);

@@ -256,6 +256,11 @@ std::string size_text(const CaptureOptions& o)
     return text;
 }
 
+std::string pieces_text(const std::vector<Piece>& pieces)
+{
+    return pieces.size() > 1 ? "; drawn in " + std::to_string(pieces.size()) + " pieces at once" : "";
+}
+
 int capture(CaptureOptions o)
 {
     watch_interrupts();
@@ -353,9 +358,10 @@ int capture(CaptureOptions o)
         staged_discard(wav_temp);
         if (o.loudnorm) staged_discard(audio);
         if (!staged_commit(mp4_temp, o.video, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s: %lld frames, %s, %s, %s\n", o.video.c_str(),
+        std::fprintf(stderr, "demo-capture: wrote %s: %lld frames, %s, %s, %s%s\n", o.video.c_str(),
                      (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
-                     o.preset->name.empty() ? "H.264 and AAC" : ("preset " + o.preset->name).c_str());
+                     o.preset->name.empty() ? "H.264 and AAC" : ("preset " + o.preset->name).c_str(),
+                     pieces_text(pieces).c_str());
         if (o.loudnorm) std::fprintf(stderr, "demo-capture: %s\n", loudness_summary.c_str());
     } else if (!o.frames.empty()) {
         if (!write_wav(staging_dir + "/audio.wav", first_sample, samples, error)) return fail(error);
@@ -366,8 +372,9 @@ int capture(CaptureOptions o)
             return fail(error);
         }
         if (!staged_commit(staging_dir, o.frames, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %s, and audio.wav\n", o.frames.c_str(),
-                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str());
+        std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %s, and audio.wav%s\n", o.frames.c_str(),
+                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
+                     pieces_text(pieces).c_str());
     } else {
         if (o.stills.empty()) staging_dir.clear();
         if (!run_frames(music_path, wanted, still_sink, "stills", error)) return fail(error);
