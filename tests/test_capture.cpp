@@ -582,13 +582,15 @@ TEST_F(Capture, PresetsGiveTheirStreams)
     }
 }
 
-// Lossless audio (the archive preset, made small): without --loudnorm it is
-// the module's own; with it, the same samples times one gain, brought to
+// Lossless audio (the archive preset, made small), 4 s from the start, long
+// enough for loudnorm to work in its dynamic mode had it been let: without
+// --loudnorm it is the module's own (its first half second checked against
+// the WAV of --frames); with it, the same samples times one gain, brought to
 // -14 LUFS or to the -1 dBTP ceiling, whichever comes first.
 TEST_F(Capture, LoudnormIsOneGainToTheTarget)
 {
     const std::vector<std::string> common = {
-        "--quiet", "--data", data_dir.string(), "--orders",      "14-15", "--max-seconds", "1.6", "--preset",
+        "--quiet", "--data", data_dir.string(), "--orders",      "0-3", "--max-seconds", "4", "--preset",
         "archive", "--size", "640x480",         "--supersample", "1"};
     const fs::path plain = work_dir / "plain.mkv", normalised = work_dir / "normalised.mkv", frames = work_dir / "ln";
     std::vector<std::string> arguments = common;
@@ -600,14 +602,15 @@ TEST_F(Capture, LoudnormIsOneGainToTheTarget)
     run = run_capture(arguments);
     ASSERT_EQ(run.status, 0) << run.messages;
     EXPECT_NE(run.messages.find("audio normalised by"), std::string::npos) << run.messages;
-    run = run_capture({"--quiet", "--data", data_dir, "--orders", "14-15", "--max-seconds", "1.6", "--frames", frames});
+    run = run_capture({"--quiet", "--data", data_dir, "--orders", "0-3", "--max-seconds", "0.5", "--frames", frames});
     ASSERT_EQ(run.status, 0) << run.messages;
 
+    const std::vector<int16_t> module = decoded_audio(plain);
+    ASSERT_EQ(module.size(), size_t(240 * 735 * 2));
     const std::string wav = read_text(frames / "audio.wav");
-    ASSERT_GT(wav.size(), 44u);
-    std::vector<int16_t> module(wav.size() / 2 - 22);
-    std::memcpy(module.data(), wav.data() + 44, module.size() * 2);
-    EXPECT_TRUE(decoded_audio(plain) == module) << "without --loudnorm the audio is not the module's own";
+    ASSERT_EQ(wav.size(), 44u + 30 * 735 * 4);
+    EXPECT_EQ(std::memcmp(module.data(), wav.data() + 44, wav.size() - 44), 0)
+        << "without --loudnorm the audio is not the module's own";
 
     const std::vector<int16_t> louder = decoded_audio(normalised);
     ASSERT_EQ(louder.size(), module.size());
