@@ -14,10 +14,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -155,6 +158,69 @@ uint32_t little_u32(const std::string& bytes, size_t at)
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
     return v;
+}
+
+// Runs a tool (ffprobe, ffmpeg) and gives what it printed.
+RunResult run_tool(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const fs::path messages = work_dir / "tool_messages.txt";
+    return wait_capture(start_program(program, arguments, messages), messages);
+}
+
+// ffprobe's view of a file's streams and container, one "key=value|..."
+// line per stream.
+std::string probe(const fs::path& file)
+{
+    const RunResult run = run_tool("ffprobe",
+                                   {"-v", "error", "-show_entries",
+                                    "stream=codec_name,profile,width,height,pix_fmt,r_frame_rate,sample_rate,nb_frames,"
+                                    "color_space:format=format_name",
+                                    "-of", "compact", file.string()});
+    return run.status == 0 ? run.messages : "ffprobe failed: " + run.messages;
+}
+
+// The audio of a file decoded to 16-bit stereo samples at 44100 Hz.
+std::vector<int16_t> decoded_audio(const fs::path& file)
+{
+    const fs::path raw = work_dir / "decoded.raw";
+    const RunResult run = run_tool("ffmpeg",
+                                   {"-v", "error", "-y", "-i", file.string(), "-map", "0:a:0", "-f", "s16le", "-ac",
+                                    "2", "-ar", "44100", raw.string()});
+    if (run.status != 0) return {};
+    const std::string bytes = read_text(raw);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// Peak signal-to-noise ratio of the colour channels, in dB.
+double psnr(const Picture& a, const Picture& b)
+{
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 0.0;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) {
+            const double d = double(a.rgba[i + c]) - double(b.rgba[i + c]);
+            sum += d * d;
+        }
+    const double mean = sum / double(a.rgba.size() / 4 * 3);
+    return mean == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
+}
+
+// Mean magnitude of the discrete Laplacian of the luma: the stair steps of
+// aliased edges and the speckle of shrunk textures raise it; averaging
+// several samples per pixel lowers it.
+double roughness(const Picture& p)
+{
+    auto luma = [&](int x, int y) {
+        const uint8_t* q = &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4];
+        return 0.299 * q[0] + 0.587 * q[1] + 0.114 * q[2];
+    };
+    double sum = 0;
+    for (int y = 1; y + 1 < p.height; ++y)
+        for (int x = 1; x + 1 < p.width; ++x)
+            sum += std::fabs(4 * luma(x, y) - luma(x - 1, y) - luma(x + 1, y) - luma(x, y - 1) - luma(x, y + 1));
+    return sum / double((p.width - 2) * (p.height - 2));
 }
 
 class Capture : public ::testing::Test {
@@ -332,24 +398,249 @@ TEST_F(Capture, ErrorsAreClearAndLeaveNothingBehind)
     }
 }
 
+// The progress line's last "DONE/TOTAL" in what the capture printed so far;
+// false while there is none.
+bool last_progress(const std::string& messages, long& done, long& total)
+{
+    const size_t line = messages.rfind('\r');
+    if (line == std::string::npos) return false;
+    const size_t slash = messages.find('/', messages.find(']', line));
+    if (slash == std::string::npos) return false;
+    size_t start = slash;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(messages[start - 1]))) --start;
+    if (start == slash) return false;
+    done = std::strtol(messages.c_str() + start, nullptr, 10);
+    total = std::strtol(messages.c_str() + slash + 1, nullptr, 10);
+    return total > 0;
+}
+
+// Interrupted while its frames are being drawn, by one process or by two
+// (whose pieces the first stops), it removes every temporary file. The
+// signal is sent once the progress line shows frames written, with most of
+// a long range still to draw, so the capture cannot end first.
 TEST_F(Capture, InterruptionRemovesThePartialVideo)
 {
-    const fs::path out = work_dir / "interrupted";
-    fs::create_directories(out);
-    const fs::path messages = work_dir / "interrupt_messages.txt";
-    const pid_t pid =
-        start_capture({"--quiet", "--data", data_dir, "--orders", "14-15", "--video", out / "v.mp4"}, messages);
-    ASSERT_GT(pid, 0);
-    // Wait until the temporary files are there, then a moment more so that
-    // frames are being written.
-    for (int i = 0; i < 200 && names_in(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_FALSE(names_in(out).empty()) << "no temporary output appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(pid, SIGINT);
-    const RunResult run = wait_capture(pid, messages);
-    EXPECT_EQ(run.status, 130) << run.messages;
-    EXPECT_NE(run.messages.find("interrupted"), std::string::npos) << run.messages;
-    EXPECT_TRUE(names_in(out).empty()) << names_in(out).front();
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        const fs::path out = work_dir / (std::string("interrupted_") + jobs);
+        fs::create_directories(out);
+        const fs::path messages = work_dir / "interrupt_messages.txt";
+        const pid_t pid = start_capture(
+            {"--data", data_dir, "--orders", "14-17", "--supersample", "2", "--jobs", jobs, "--video", out / "v.mp4"},
+            messages);
+        ASSERT_GT(pid, 0);
+        long done = 0, total = 0;
+        for (int i = 0; i < 6000 && !(last_progress(read_text(messages), done, total) && done > 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_GT(done, 0) << "no frame was written: " << read_text(messages);
+        ASSERT_LT(done * 2, total) << "the range is too short to interrupt it in time";
+        ASSERT_FALSE(names_in(out).empty()) << "no temporary output";
+        kill(pid, SIGINT);
+        const RunResult run = wait_capture(pid, messages);
+        EXPECT_EQ(run.status, 130) << run.messages;
+        EXPECT_NE(run.messages.find("interrupted; the partial output was removed"), std::string::npos) << run.messages;
+        EXPECT_TRUE(names_in(out).empty()) << names_in(out).front();
+    }
+}
+
+// Real scenes (the demo's own music, order 3: the prism field and its
+// captions): drawn at 2x and 4x and averaged down, a frame stays close to
+// the plain one while its edges and shrunk textures lose their stair steps
+// and speckle.
+TEST_F(Capture, SupersampledFramesAreThePlainPictureWithSmootherEdges)
+{
+    const std::string demo_data = std::string(DEMO_SOURCE_DIR) + "/data";
+    std::map<std::string, Picture> frames;
+    for (const char* factor : {"1", "2", "4"}) {
+        const fs::path out = work_dir / (std::string("supersampled_") + factor);
+        const RunResult run = run_capture({"--quiet", "--data", demo_data, "--orders", "3", "--max-seconds", "0.05",
+                                           "--supersample", factor, "--frames", out});
+        ASSERT_EQ(run.status, 0) << run.messages;
+        frames[factor] = read_png(out / "frame_000002.png");
+        ASSERT_EQ(frames[factor].width, 640) << factor;
+        ASSERT_EQ(frames[factor].height, 480) << factor;
+    }
+    const double plain = roughness(frames["1"]);
+    for (const char* factor : {"2", "4"}) {
+        EXPECT_GE(psnr(frames[factor], frames["1"]), 30.0) << factor << "x";
+        EXPECT_LT(roughness(frames[factor]), 0.85 * plain) << factor << "x against " << plain;
+    }
+}
+
+// 16:9 (1280x720 when no size is given): the picture in the middle is the
+// 4:3 frame of the same picture size, 960x720, byte for byte; the pillars
+// are opaque black.
+TEST_F(Capture, WideFrameIsThePictureBetweenBlackPillars)
+{
+    const fs::path wide = work_dir / "wide", narrow = work_dir / "narrow";
+    RunResult run = run_capture({"--quiet", "--data", data_dir, "--orders", "14", "--max-seconds", "0.05",
+                                 "--supersample", "2", "--frame", "16:9", "--frames", wide});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    run = run_capture({"--quiet", "--data", data_dir, "--orders", "14", "--max-seconds", "0.05", "--supersample", "2",
+                       "--size", "960x720", "--frames", narrow});
+    ASSERT_EQ(run.status, 0) << run.messages;
+    for (const char* name : {"frame_000000.png", "frame_000002.png"}) {
+        const Picture w = read_png(wide / name), n = read_png(narrow / name);
+        ASSERT_EQ(w.width, 1280);
+        ASSERT_EQ(w.height, 720);
+        ASSERT_EQ(n.width, 960);
+        size_t picture_differs = 0, pillar_not_black = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const uint8_t* p = &w.rgba[(size_t(y) * 1280 + size_t(x)) * 4];
+                if (x < 160 || x >= 1120) {
+                    pillar_not_black += p[0] != 0 || p[1] != 0 || p[2] != 0 || p[3] != 255;
+                } else {
+                    const uint8_t* q = &n.rgba[(size_t(y) * 960 + size_t(x - 160)) * 4];
+                    picture_differs += std::memcmp(p, q, 4) != 0;
+                }
+            }
+        EXPECT_EQ(picture_differs, 0u) << name;
+        EXPECT_EQ(pillar_not_black, 0u) << name;
+    }
+}
+
+// Two processes drawing orders 14 and 15 give the frames of one process
+// drawing both, byte for byte; their video, joined without re-encoding,
+// has every frame in its place (each close to one process's encoding of
+// it) and the audio of one process, sample for sample.
+TEST_F(Capture, JobsGiveTheFramesAndSoundOfOneProcess)
+{
+    std::map<std::string, RunResult> runs;
+    for (const char* jobs : {"1", "2"}) {
+        for (const char* kind : {"--frames", "--video"}) {
+            const fs::path out = work_dir / (std::string("jobs_") + jobs + (kind[2] == 'f' ? "" : ".mp4"));
+            runs[std::string(jobs) + kind] = run_capture({"--quiet", "--data", data_dir, "--orders", "14-15",
+                                                          "--max-seconds", "1.6", "--jobs", jobs, kind, out});
+            ASSERT_EQ(runs[std::string(jobs) + kind].status, 0) << runs[std::string(jobs) + kind].messages;
+        }
+    }
+    EXPECT_NE(runs["2--frames"].messages.find("drawn in 2 pieces"), std::string::npos) << runs["2--frames"].messages;
+    EXPECT_NE(runs["2--video"].messages.find("drawn in 2 pieces"), std::string::npos) << runs["2--video"].messages;
+
+    const fs::path one = work_dir / "jobs_1", two = work_dir / "jobs_2";
+    const std::vector<std::string> names = names_in(one);
+    ASSERT_EQ(names.size(), 97u);  // audio.wav and 96 frames
+    ASSERT_EQ(names, names_in(two));
+    for (const std::string& name : names)
+        EXPECT_TRUE(read_text(one / name) == read_text(two / name)) << name << " differs";
+
+    const std::string streams = probe(work_dir / "jobs_2.mp4");
+    EXPECT_NE(streams.find("codec_name=h264"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("nb_frames=96"), std::string::npos) << streams;
+    const std::vector<int16_t> sound_one = decoded_audio(work_dir / "jobs_1.mp4");
+    const std::vector<int16_t> sound_two = decoded_audio(work_dir / "jobs_2.mp4");
+    // The range's samples, and at most what completes the last AAC frame.
+    EXPECT_GE(sound_two.size(), size_t(96 * 735 * 2));
+    EXPECT_LE(sound_two.size(), size_t(96 * 735 * 2 + 1024 * 2));
+    EXPECT_TRUE(sound_one == sound_two) << "the joined video's audio differs from one process's";
+
+    const RunResult compared =
+        run_tool("ffmpeg",
+                 {"-hide_banner", "-i", (work_dir / "jobs_1.mp4").string(), "-i", (work_dir / "jobs_2.mp4").string(),
+                  "-lavfi", "[0:v][1:v]psnr", "-f", "null", "-"});
+    ASSERT_EQ(compared.status, 0) << compared.messages;
+    const size_t min_at = compared.messages.find(" min:");
+    ASSERT_NE(min_at, std::string::npos) << compared.messages;
+    EXPECT_GE(std::strtod(compared.messages.c_str() + min_at + 5, nullptr), 40.0) << compared.messages;
+}
+
+struct PresetCase {
+    std::vector<std::string> arguments;
+    const char* file;
+    std::vector<const char*> expected;  // in ffprobe's report, or in the capture's closing message
+};
+
+// The first frame of the demo in each preset; explicit flags override a
+// preset's parts.
+TEST_F(Capture, PresetsGiveTheirStreams)
+{
+    const PresetCase cases[] = {
+        {{"--preset", "1080p"},
+         "p1080.mp4",
+         {"codec_name=h264|profile=High|width=1920|height=1080|pix_fmt=yuv420p|color_space=bt709|r_frame_rate=60/1",
+          "nb_frames=1", "codec_name=aac|profile=LC|sample_rate=44100", "format_name=mov,mp4", "supersampled 2x"}},
+        {{"--supersample", "1", "--preset", "2160p"},
+         "p2160.mp4",
+         {"codec_name=h264|profile=High|width=3840|height=2160|pix_fmt=yuv420p", "r_frame_rate=60/1", "codec_name=aac",
+          "3840x2160 (16:9, picture 2880x2160), preset"}},
+        {{"--preset", "archive", "--frame", "16:9"},
+         "archive.mkv",
+         {"codec_name=ffv1", "width=1920|height=1080|pix_fmt=bgr0", "r_frame_rate=60/1",
+          "codec_name=flac|profile=unknown|sample_rate=44100", "format_name=matroska", "supersampled 2x"}},
+    };
+    for (const PresetCase& c : cases) {
+        const fs::path video = work_dir / c.file;
+        std::vector<std::string> arguments = {"--quiet",       "--data", data_dir.string(), "--orders",    "0",
+                                              "--max-seconds", "0.02",   "--video",         video.string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult run = run_capture(arguments);
+        ASSERT_EQ(run.status, 0) << c.file << ": " << run.messages;
+        const std::string report = probe(video) + run.messages;
+        for (const char* e : c.expected)
+            EXPECT_NE(report.find(e), std::string::npos) << c.file << ": " << e << "\n" << report;
+    }
+}
+
+// Lossless audio (the archive preset, made small), 4 s from the start, long
+// enough for loudnorm to work in its dynamic mode had it been let: without
+// --loudnorm it is the module's own (its first half second checked against
+// the WAV of --frames); with it, the same samples times one gain, brought to
+// -14 LUFS or to the -1 dBTP ceiling, whichever comes first.
+TEST_F(Capture, LoudnormIsOneGainToTheTarget)
+{
+    const std::vector<std::string> common = {
+        "--quiet", "--data", data_dir.string(), "--orders",      "0-3", "--max-seconds", "4", "--preset",
+        "archive", "--size", "640x480",         "--supersample", "1"};
+    const fs::path plain = work_dir / "plain.mkv", normalised = work_dir / "normalised.mkv", frames = work_dir / "ln";
+    std::vector<std::string> arguments = common;
+    arguments.insert(arguments.end(), {"--video", plain.string()});
+    RunResult run = run_capture(arguments);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    arguments = common;
+    arguments.insert(arguments.end(), {"--loudnorm", "--video", normalised.string()});
+    run = run_capture(arguments);
+    ASSERT_EQ(run.status, 0) << run.messages;
+    EXPECT_NE(run.messages.find("audio normalised by"), std::string::npos) << run.messages;
+    run = run_capture({"--quiet", "--data", data_dir, "--orders", "0-3", "--max-seconds", "0.5", "--frames", frames});
+    ASSERT_EQ(run.status, 0) << run.messages;
+
+    const std::vector<int16_t> module = decoded_audio(plain);
+    ASSERT_EQ(module.size(), size_t(240 * 735 * 2));
+    const std::string wav = read_text(frames / "audio.wav");
+    ASSERT_EQ(wav.size(), 44u + 30 * 735 * 4);
+    EXPECT_EQ(std::memcmp(module.data(), wav.data() + 44, wav.size() - 44), 0)
+        << "without --loudnorm the audio is not the module's own";
+
+    const std::vector<int16_t> louder = decoded_audio(normalised);
+    ASSERT_EQ(louder.size(), module.size());
+    double xy = 0, xx = 0;
+    for (size_t i = 0; i < module.size(); ++i) {
+        xy += double(module[i]) * louder[i];
+        xx += double(module[i]) * module[i];
+    }
+    const double gain = xy / xx;
+    double residual = 0, energy = 0;
+    for (size_t i = 0; i < module.size(); ++i) {
+        residual += std::pow(louder[i] - gain * module[i], 2);
+        energy += std::pow(double(louder[i]), 2);
+    }
+    EXPECT_GT(gain, 2.0) << "the module's audio is quiet; it should have been raised";
+    EXPECT_LT(std::sqrt(residual / energy), 0.01) << "not one gain: the dynamics were changed";
+
+    const RunResult measured = run_tool(
+        "ffmpeg",
+        {"-hide_banner", "-i", normalised.string(), "-map", "0:a", "-af", "ebur128=peak=true", "-f", "null", "-"});
+    ASSERT_EQ(measured.status, 0) << measured.messages;
+    const size_t summary = measured.messages.rfind("Summary:");
+    ASSERT_NE(summary, std::string::npos) << measured.messages;
+    const double integrated =
+        std::strtod(measured.messages.c_str() + measured.messages.find("I:", summary) + 2, nullptr);
+    const double peak = std::strtod(measured.messages.c_str() + measured.messages.find("Peak:", summary) + 5, nullptr);
+    EXPECT_LE(integrated, -13.5);
+    EXPECT_LE(peak, -0.9);
+    EXPECT_TRUE(integrated >= -14.5 || peak >= -1.5)
+        << "neither target reached: " << integrated << " LUFS, " << peak << " dBTP";
 }
 
 }  // namespace

@@ -2,20 +2,28 @@
 // frame_run.h. Capture main thread.
 #include "frame_run.h"
 
+#include <GL/gl.h>
+
 #include "driver/demo_state.h"
 #include "driver/frame.h"
 #include "music_clock.h"
-#include "platform/offscreen.h"
+#include "picture.h"
 #include "progress.h"
 #include "staged_output.h"
 
 namespace {
 
 // What a frame that is not drawn still changes for the frames after it.
+// The twinkles' calls run for their alphas; a scissor box of no pixels
+// spares the rasteriser their cards, which a large picture makes costly.
 void pass_frame()
 {
     choose_twinkle();
-    if (relaxed(demo_state.scene_id) != 10) draw_twinkles();
+    if (relaxed(demo_state.scene_id) == 10) return;
+    glScissor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    draw_twinkles();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace
@@ -41,8 +49,10 @@ bool run_frames(const std::string& music_path, const std::vector<int64_t>& wante
             if (next == 0) progress_update(0, int(music_clock_order()), scene);
             continue;
         }
-        const std::vector<uint8_t> rgba = offscreen_render(draw_frame);
-        if (!sink(k, int64_t(next), rgba, scene, error)) return false;
+        draw_frame();
+        glFinish();
+        const std::vector<uint8_t> picture = read_picture();
+        if (!sink(k, int64_t(next), picture, scene, error)) return false;
         ++next;
         progress_update(int64_t(next), int(music_clock_order()), scene, next == wanted.size());
     }

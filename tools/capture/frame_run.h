@@ -2,7 +2,8 @@
 //
 // run_frames replays the timeline from the start with the music clock and,
 // for every frame up to the last one wanted, either draws it with the demo's
-// own draw_frame into the offscreen context and hands the pixels to `sink`,
+// own draw_frame into the offscreen context and hands the picture, filtered
+// down to its size (read_picture), to `sink`,
 // or, for a frame not wanted, only advances what a frame carries over to the
 // next (the twinkle choice from rand() and the twinkle alphas, through the
 // demo's own choose_twinkle and draw_twinkles, skipped in the finale as the
@@ -18,7 +19,8 @@
 #include <vector>
 
 // Called for each wanted frame: its number, its index among the wanted
-// frames, the pixels (RGBA, top row first) and the scene on show.
+// frames, the 4:3 picture (RGBA, top row first, picture_layout's size) and
+// the scene on show.
 using frame_sink = bool (*)(int64_t frame, int64_t index, const std::vector<uint8_t>& rgba, int scene,
                             std::string& error);
 

@@ -1,17 +1,21 @@
-// main.cpp: demo-capture, the demo rendered offscreen to an MP4 video, PNG
-// frames with a WAV file, or one still per scene with a contact sheet.
+// main.cpp: demo-capture, the demo rendered offscreen to a video, PNG frames
+// with a WAV file, or one still per scene with a contact sheet.
 //
 // A capture runs in two passes on the main thread (no other thread of ours):
 // make_plan runs the timeline with the music clock to find the frames to
 // write and keeps the audio; then an offscreen context (EGL, no display) is
-// opened at the chosen size, the demo's start-up work is done (textures,
-// grid, meshes, from the --data directory) and run_frames draws the frames
-// with the demo's own draw_frame. Every output is written under a temporary
+// opened at the size to draw (the picture times the supersampling factor),
+// the demo's start-up work is done (textures, grid, meshes, from the --data
+// directory) and run_frames draws the frames with the demo's own draw_frame.
+// With more than one job the second pass is split into pieces, each drawn by
+// another process of this program (started with --piece), and the pieces of
+// a video are joined at the end. Every output is written under a temporary
 // name beside its final one and renamed when whole. Failures (unreadable or
 // unusable music.it, missing images, an output that cannot be written, no
 // ffmpeg, no EGL, an interruption) print one line on stderr, remove what was
 // written and end with status 1 (130 after SIGINT/SIGTERM).
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,8 +33,11 @@
 #include "frame_run.h"
 #include "geometry/mesh.h"
 #include "geometry/visibility.h"
+#include "jobs.h"
+#include "loudness.h"
 #include "music_clock.h"
 #include "options.h"
+#include "picture.h"
 #include "plan.h"
 #include "platform/offscreen.h"
 #include "progress.h"
@@ -41,19 +48,21 @@
 namespace {
 
 // Set up by capture() before the frames run; read by the sinks.
-int picture_width = 640, picture_height = 480;
 std::string staging_dir;                         // --frames or --stills directory, temporary name
-std::vector<std::vector<uint8_t>> still_pixels;  // the stills, in play order
+int64_t index_offset = 0;                        // name of the first PNG frame (a piece's first index)
+std::vector<std::vector<uint8_t>> still_pixels;  // the stills' 4:3 pictures, in play order
 std::vector<int> still_scenes;                   // their scene ids
+bool is_piece = false;                           // this process draws one piece for another
 
 int fail(const std::string& message)
 {
     progress_finish();
     ffmpeg_abort();
     staged_discard_all();
-    if (interrupted)
+    // An interrupted piece leaves the message to the process that started it.
+    if (interrupted && !is_piece)
         std::fprintf(stderr, "demo-capture: interrupted; the partial output was removed\n");
-    else
+    else if (!interrupted)
         std::fprintf(stderr, "demo-capture: %s\n", message.c_str());
     return interrupted ? 130 : 1;
 }
@@ -114,43 +123,58 @@ bool make_staging_file(const std::string& final_path, const char* tag, std::stri
     return true;
 }
 
-bool video_sink(int64_t, int64_t, const std::vector<uint8_t>& rgba, int, std::string& error)
+bool video_sink(int64_t, int64_t, const std::vector<uint8_t>& picture, int, std::string& error)
 {
-    return ffmpeg_write_frame(rgba, error);
+    return ffmpeg_write_frame(frame_from_picture(picture), error);
 }
 
-bool png_sink(int64_t, int64_t index, const std::vector<uint8_t>& rgba, int, std::string& error)
+bool write_frame_png(const std::string& path, const std::vector<uint8_t>& picture)
+{
+    return write_png_rgba(path.c_str(), picture_layout.frame_width, picture_layout.frame_height,
+                          frame_from_picture(picture));
+}
+
+bool png_sink(int64_t, int64_t index, const std::vector<uint8_t>& picture, int, std::string& error)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06lld.png", (long long)index);
+    std::snprintf(name, sizeof name, "/frame_%06lld.png", (long long)(index_offset + index));
     const std::string path = staging_dir + name;
-    if (write_png_rgba(path.c_str(), picture_width, picture_height, rgba)) return true;
+    if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
 }
 
-bool still_sink(int64_t, int64_t index, const std::vector<uint8_t>& rgba, int scene, std::string& error)
+bool still_sink(int64_t, int64_t index, const std::vector<uint8_t>& picture, int scene, std::string& error)
 {
-    still_pixels.push_back(rgba);
+    still_pixels.push_back(picture);
     still_scenes.push_back(scene);
     if (staging_dir.empty()) return true;
     char name[40];
     std::snprintf(name, sizeof name, "/%02lld_scene_%d.png", (long long)index + 1, scene);
     const std::string path = staging_dir + name;
-    if (write_png_rgba(path.c_str(), picture_width, picture_height, rgba)) return true;
+    if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
 }
 
-// The offscreen context at the chosen size, with what start-up makes once.
+// The offscreen context at the size to draw, with what start-up makes once.
 bool open_picture(const CaptureOptions& o, std::string& error)
 {
-    if (!offscreen_open(o.width, o.height)) {
-        error = "cannot open an offscreen OpenGL context of " + std::to_string(o.width) + "x" +
-            std::to_string(o.height) + " (Mesa's EGL with llvmpipe; is libegl-mesa0 installed?)";
+    plan_picture(o.width, o.height, o.wide, o.supersample);
+    const int width = picture_layout.render_width, height = picture_layout.render_height;
+    if (!offscreen_open(width, height)) {
+        // Too large for the driver, or no driver at all.
+        if (offscreen_open(64, 48) && !picture_fits_driver(error)) {
+            offscreen_close();
+            return false;
+        }
+        offscreen_close();
+        error = "cannot open an offscreen OpenGL context of " + std::to_string(width) + "x" + std::to_string(height) +
+            " (Mesa's EGL with llvmpipe; is libegl-mesa0 installed?)";
         return false;
     }
-    reshape(o.width, o.height);
+    if (!picture_fits_driver(error)) return false;
+    reshape(width, height);
     load_textures();
     build_grid();
     build_meshes();
@@ -177,11 +201,74 @@ std::string seconds_text(int64_t frames)
     return text;
 }
 
+// The options every piece of a parallel capture is given.
+std::vector<std::string> piece_arguments(const CaptureOptions& o, const std::string& data_dir)
+{
+    std::vector<std::string> arguments = {"--data",        data_dir,
+                                          "--size",        std::to_string(o.width) + "x" + std::to_string(o.height),
+                                          "--frame",       o.wide ? "16:9" : "4:3",
+                                          "--supersample", std::to_string(o.supersample)};
+    if (!o.preset->name.empty()) {
+        arguments.emplace_back("--preset");
+        arguments.push_back(o.preset->name);
+    }
+    arguments.emplace_back(o.video.empty() ? "--frames" : "--video");
+    arguments.push_back(o.video.empty() ? o.frames : o.video);
+    return arguments;
+}
+
+std::vector<int64_t> frames_from(int64_t first, int64_t count)
+{
+    std::vector<int64_t> frames;
+    for (int64_t k = 0; k < count; ++k) frames.push_back(first + k);
+    return frames;
+}
+
+// One piece for the process that started this one: its frames into its
+// video file (video alone) or into the capture's directory of frames.
+int capture_piece(const CaptureOptions& o)
+{
+    is_piece = true;
+    watch_interrupts();
+    fcntl(3, F_SETFD, FD_CLOEXEC);  // the progress pipe is ours, not ffmpeg's
+    progress_report_fd = 3;
+    std::string error;
+    if (chdir(o.data_dir.c_str()) != 0) return fail("cannot enter " + o.data_dir + ": " + std::strerror(errno));
+    const std::string music_path = o.data_dir + "/music.it";
+    if (!open_picture(o, error)) return fail(error);
+    const std::vector<int64_t> wanted = frames_from(o.piece_first, o.piece_count);
+    if (!o.video.empty()) {
+        if (!ffmpeg_start(o.width, o.height, *o.preset, "", o.piece_output, error)) return fail(error);
+        if (!run_frames(music_path, wanted, video_sink, "video", error)) return fail(error);
+        if (!ffmpeg_finish(error) || interrupted) return fail(error);
+    } else {
+        staging_dir = o.piece_output;
+        index_offset = o.piece_index;
+        if (!run_frames(music_path, wanted, png_sink, "frames", error)) return fail(error);
+    }
+    offscreen_close();
+    return 0;
+}
+
+std::string size_text(const CaptureOptions& o)
+{
+    std::string text = std::to_string(o.width) + "x" + std::to_string(o.height);
+    if (o.wide)
+        text += " (16:9, picture " + std::to_string(picture_layout.picture_width) + "x" +
+            std::to_string(picture_layout.picture_height) + ")";
+    if (o.supersample > 1) text += ", supersampled " + std::to_string(o.supersample) + "x";
+    return text;
+}
+
+std::string pieces_text(const std::vector<Piece>& pieces)
+{
+    return pieces.size() > 1 ? "; drawn in " + std::to_string(pieces.size()) + " pieces at once" : "";
+}
+
 int capture(CaptureOptions o)
 {
     watch_interrupts();
-    picture_width = o.width;
-    picture_height = o.height;
+    plan_picture(o.width, o.height, o.wide, o.supersample);
     std::string error;
 
     // Paths are taken from where we were started; the demo's files are then
@@ -227,6 +314,7 @@ int capture(CaptureOptions o)
         std::fprintf(stderr, "demo-capture: note: the music ends before the timeline's end (order 18, row 38)\n");
 
     std::vector<int64_t> wanted;
+    std::vector<Piece> pieces;
     if (stills) {
         const int64_t offset = int64_t(std::ceil(o.at * 60.0 - 1e-9));
         for (int s : plan.play_order) {
@@ -239,33 +327,63 @@ int capture(CaptureOptions o)
             wanted.push_back(plan.scene_start[s] + offset);
         }
     } else {
-        for (int64_t k = 0; k < plan.frame_count; ++k) wanted.push_back(plan.first_frame + k);
+        wanted = frames_from(plan.first_frame, plan.frame_count);
+        pieces = split_range(plan, o.jobs > 0 ? o.jobs : core_count());
     }
-
-    if (!open_picture(o, error)) return fail(error);
+    const bool parallel = pieces.size() > 1;
+    if (!parallel && !open_picture(o, error)) return fail(error);
 
     // Second pass: the frames.
     const int64_t first_sample = plan.first_frame * frame_samples;
     const int64_t samples = plan.frame_count * frame_samples;
     if (!o.video.empty()) {
         if (!write_wav(wav_temp, first_sample, samples, error)) return fail(error);
-        if (!ffmpeg_start(o.width, o.height, wav_temp, mp4_temp, error)) return fail(error);
-        if (!run_frames(music_path, wanted, video_sink, "video", error)) return fail(error);
-        if (!ffmpeg_finish(error) || interrupted) return fail(error);
+        std::string audio = wav_temp, loudness_summary;
+        if (o.loudnorm) {
+            if (!make_staging_file(o.video, "loudnorm", audio, error)) return fail(error);
+            if (!normalise_loudness(wav_temp, audio, loudness_summary, error)) return fail(error);
+        }
+        if (parallel) {
+            const std::string pieces_dir = staged_name(o.video, "pieces");
+            if (mkdir(pieces_dir.c_str(), 0755) != 0)
+                return fail("cannot write in " + parent_directory(o.video) + ": " + std::strerror(errno));
+            staged_track(pieces_dir, true);
+            for (size_t i = 0; i < pieces.size(); ++i)
+                pieces[i].output = pieces_dir + "/piece_" + std::to_string(i) + o.preset->extension;
+            if (!run_pieces(pieces, piece_arguments(o, data_dir), "video", error)) return fail(error);
+            if (!join_pieces(pieces, pieces_dir + "/pieces.txt", audio, *o.preset, mp4_temp, error)) return fail(error);
+            staged_discard(pieces_dir);
+        } else {
+            if (!ffmpeg_start(o.width, o.height, *o.preset, audio, mp4_temp, error)) return fail(error);
+            if (!run_frames(music_path, wanted, video_sink, "video", error)) return fail(error);
+            if (!ffmpeg_finish(error) || interrupted) return fail(error);
+        }
+        if (interrupted) return fail("interrupted");
         staged_discard(wav_temp);
+        if (o.loudnorm) staged_discard(audio);
         if (!staged_commit(mp4_temp, o.video, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s: %lld frames, %s, %dx%d, H.264 and AAC\n", o.video.c_str(),
-                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), o.width, o.height);
+        std::fprintf(stderr, "demo-capture: wrote %s: %lld frames, %s, %s, %s%s\n", o.video.c_str(),
+                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
+                     o.preset->name.empty() ? "H.264 and AAC" : ("preset " + o.preset->name).c_str(),
+                     pieces_text(pieces).c_str());
+        if (o.loudnorm) std::fprintf(stderr, "demo-capture: %s\n", loudness_summary.c_str());
     } else if (!o.frames.empty()) {
         if (!write_wav(staging_dir + "/audio.wav", first_sample, samples, error)) return fail(error);
-        if (!run_frames(music_path, wanted, png_sink, "frames", error)) return fail(error);
+        if (parallel) {
+            for (Piece& p : pieces) p.output = staging_dir;
+            if (!run_pieces(pieces, piece_arguments(o, data_dir), "frames", error)) return fail(error);
+        } else if (!run_frames(music_path, wanted, png_sink, "frames", error)) {
+            return fail(error);
+        }
         if (!staged_commit(staging_dir, o.frames, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %dx%d, and audio.wav\n", o.frames.c_str(),
-                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), o.width, o.height);
+        std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %s, and audio.wav%s\n", o.frames.c_str(),
+                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
+                     pieces_text(pieces).c_str());
     } else {
         if (o.stills.empty()) staging_dir.clear();
         if (!run_frames(music_path, wanted, still_sink, "stills", error)) return fail(error);
-        const std::vector<uint8_t> sheet = make_contact_sheet(still_pixels, o.width, o.height);
+        const std::vector<uint8_t> sheet =
+            make_contact_sheet(still_pixels, picture_layout.picture_width, picture_layout.picture_height);
         if (!o.stills.empty()) {
             const std::string path = staging_dir + "/contact_sheet.png";
             if (!write_png_rgba(path.c_str(), sheet_width, sheet_height, sheet))
@@ -278,7 +396,7 @@ int capture(CaptureOptions o)
         std::fprintf(stderr, "demo-capture: wrote %s%s%s: ten stills %.2f s into each scene\n", o.stills.c_str(),
                      !o.stills.empty() && !o.sheet.empty() ? " and " : "", o.sheet.c_str(), o.at);
     }
-    offscreen_close();
+    if (!parallel) offscreen_close();
     return 0;
 }
 
@@ -289,13 +407,14 @@ int main(int argc, char** argv)
     CaptureOptions options;
     std::string error;
     if (!parse_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "demo-capture: %s\n\n%s", error.c_str(), capture_usage);
+        std::fprintf(stderr, "demo-capture: %s\n\n%s", error.c_str(), capture_usage().c_str());
         return 2;
     }
     if (options.show_help) {
-        std::fputs(capture_usage, stdout);
+        std::fputs(capture_usage().c_str(), stdout);
         return 0;
     }
     progress_quiet = options.quiet;
+    if (options.piece_first >= 0) return capture_piece(options);
     return capture(options);
 }

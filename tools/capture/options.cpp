@@ -2,26 +2,40 @@
 #include "options.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-const char* capture_usage = "usage: demo-capture [options] --video FILE.mp4\n"
-                            "       demo-capture [options] --frames DIR\n"
-                            "       demo-capture [options] --stills DIR [--sheet FILE.png] [--at SECONDS]\n"
-                            "\n"
-                            "Renders the demo offscreen, frame by frame in step with its music, the same\n"
-                            "on every run and every machine.\n"
-                            "\n"
-                            "  --video FILE.mp4   H.264 and AAC in MP4, through ffmpeg\n"
-                            "  --frames DIR       frame_000000.png ... and audio.wav into a new directory\n"
-                            "  --stills DIR       one PNG per scene and contact_sheet.png into a new directory\n"
-                            "  --sheet FILE.png   the contact sheet of the ten scenes (5 x 2)\n"
-                            "  --at SECONDS       moment of the stills, seconds after each cut (default 5)\n"
-                            "  --orders A-B       only the music's orders A to B (or --orders A); default all\n"
-                            "  --max-seconds S    at most S seconds from the start of the range\n"
-                            "  --size WxH         4:3, 640x480 (default) or larger, e.g. 1280x960\n"
-                            "  --data DIR         where music.it and imgz/ are (default: current directory)\n"
-                            "  --quiet            no progress line\n";
+std::string capture_usage()
+{
+    return "usage: demo-capture [options] --video FILE.mp4\n"
+           "       demo-capture [options] --frames DIR\n"
+           "       demo-capture [options] --stills DIR [--sheet FILE.png] [--at SECONDS]\n"
+           "\n"
+           "Renders the demo offscreen, frame by frame in step with its music, the same\n"
+           "on every run and every machine.\n"
+           "\n"
+           "  --video FILE.mp4   H.264 and AAC in MP4, through ffmpeg (Matroska, .mkv, for --preset archive)\n"
+           "  --frames DIR       frame_000000.png ... and audio.wav into a new directory\n"
+           "  --stills DIR       one PNG per scene and contact_sheet.png into a new directory\n"
+           "  --sheet FILE.png   the contact sheet of the ten scenes (5 x 2)\n"
+           "  --at SECONDS       moment of the stills, seconds after each cut (default 5)\n"
+           "  --orders A-B       only the music's orders A to B (or --orders A); default all\n"
+           "  --max-seconds S    at most S seconds from the start of the range\n"
+           "  --size WxH         output size: 640x480 (default) or larger, 4:3, or 16:9 with --frame 16:9\n"
+           "  --frame 4:3|16:9   16:9 centres the 4:3 picture between black pillars (default 4:3;\n"
+           "                     without --size, 16:9 is 1280x720, or the preset's height)\n"
+           "  --supersample N    draw at N times the size (1 to 4) and average each N x N block\n"
+           "                     down to one pixel (default 1, presets 2)\n"
+           "  --preset NAME      the usual outputs; --size, --frame and --supersample override:\n" +
+        preset_help() +
+        "  --loudnorm         the video's audio set to -14 LUFS integrated, peaks at most -1 dBTP,\n"
+        "                     by one gain (two passes of ffmpeg's loudnorm, linear); default off\n"
+        "  --jobs N           draw N pieces of the range in parallel processes and join them\n"
+        "                     (default: one per core)\n"
+        "  --data DIR         where music.it and imgz/ are (default: current directory)\n"
+        "  --quiet            no progress line\n";
+}
 
 namespace {
 
@@ -48,11 +62,25 @@ bool parse_size(const std::string& text, int& width, int& height, std::string& e
         error = "--size wants WIDTHxHEIGHT, e.g. 1280x960, not '" + text + "'";
         return false;
     }
-    if (long(width) * 3 != long(height) * 4) {
-        error = "--size " + text + " is not 4:3 (the picture's frame is 4:3: 640x480, 800x600, 1280x960, ...)";
+    return true;
+}
+
+// The size against the frame: a 4:3 picture of at least 640x480, even
+// sides (H.264 in 4:2:0); in 16:9 the picture's width 4h/3 is then whole
+// and even too (h is a multiple of 18).
+bool check_size(int width, int height, bool wide, std::string& error)
+{
+    const std::string text = std::to_string(width) + "x" + std::to_string(height);
+    if (!wide && long(width) * 3 != long(height) * 4) {
+        error = "--size " + text + " is not 4:3 (the picture's frame is 4:3: 640x480, 800x600, 1280x960, ...;" +
+            " --frame 16:9 for 1280x720, 1920x1080, ...)";
         return false;
     }
-    if (width < 640) {
+    if (wide && long(width) * 9 != long(height) * 16) {
+        error = "--size " + text + " is not 16:9, and --frame 16:9 wants it (1280x720, 1920x1080, 3840x2160, ...)";
+        return false;
+    }
+    if (height < 480) {
         error = "--size " + text + " is smaller than 640x480, the demo's own size";
         return false;
     }
@@ -60,6 +88,27 @@ bool parse_size(const std::string& text, int& width, int& height, std::string& e
         error = "--size " + text + ": width and height must be even (H.264 in 4:2:0)";
         return false;
     }
+    return true;
+}
+
+bool parse_count(const std::string& name, const std::string& value, int low, int high, int& count, std::string& error)
+{
+    if (parse_int(value, count) && count >= low && count <= high) return true;
+    error = name + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+        value + "'";
+    return false;
+}
+
+// "FIRST:COUNT:INDEX", the frames of one piece.
+bool parse_piece(const std::string& text, CaptureOptions& o)
+{
+    long long first = -1, count = 0, index = -1;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%lld:%lld:%lld%c", &first, &count, &index, &end) != 3) return false;
+    if (first < 0 || count <= 0 || index < 0) return false;
+    o.piece_first = first;
+    o.piece_count = count;
+    o.piece_index = index;
     return true;
 }
 
@@ -84,6 +133,7 @@ bool parse_orders(const std::string& text, int& first, int& last, std::string& e
 
 bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
 {
+    bool size_given = false, frame_given = false, supersample_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h") {
@@ -94,8 +144,13 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
             o.quiet = true;
             continue;
         }
+        if (name == "--loudnorm") {
+            o.loudnorm = true;
+            continue;
+        }
         const char* known[] = {"--video",  "--frames",      "--stills", "--sheet", "--at",
-                               "--orders", "--max-seconds", "--size",   "--data"};
+                               "--orders", "--max-seconds", "--size",   "--data",  "--frame",
+                               "--preset", "--supersample", "--jobs",   "--piece", "--piece-output"};
         bool is_known = false;
         for (const char* k : known) is_known = is_known || name == k;
         if (!is_known) {
@@ -123,6 +178,32 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
             o.data_dir = value;
         else if (name == "--size") {
             if (!parse_size(value, o.width, o.height, error)) return false;
+            size_given = true;
+        } else if (name == "--frame") {
+            if (value != "4:3" && value != "16:9") {
+                error = "--frame wants 4:3 or 16:9, not '" + value + "'";
+                return false;
+            }
+            o.wide = value == "16:9";
+            frame_given = true;
+        } else if (name == "--preset") {
+            o.preset = find_preset(value);
+            if (!o.preset) {
+                error = "no preset '" + value + "'; the presets are:\n" + preset_help();
+                return false;
+            }
+        } else if (name == "--supersample") {
+            if (!parse_count(name, value, 1, 4, o.supersample, error)) return false;
+            supersample_given = true;
+        } else if (name == "--jobs") {
+            if (!parse_count(name, value, 1, 64, o.jobs, error)) return false;
+        } else if (name == "--piece") {
+            if (!parse_piece(value, o)) {
+                error = "--piece wants FIRST:COUNT:INDEX";
+                return false;
+            }
+        } else if (name == "--piece-output") {
+            o.piece_output = value;
         } else if (name == "--orders") {
             if (!parse_orders(value, o.first_order, o.last_order, error)) return false;
             o.orders_given = true;
@@ -139,6 +220,20 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
             o.at_given = true;
         }
     }
+    // What was not given comes from the preset (the plain one: 640x480, 4:3).
+    if (!frame_given) o.wide = o.preset->wide;
+    if (!supersample_given) o.supersample = o.preset->supersample;
+    if (!size_given) {
+        const int height = o.preset == &plain_preset && o.wide ? 720 : o.preset->height;
+        o.height = height;
+        o.width = o.wide ? height * 16 / 9 : height * 4 / 3;
+    }
+    if (!check_size(o.width, o.height, o.wide, error)) return false;
+    if (o.piece_first >= 0 && o.piece_output.empty()) {
+        error = "--piece goes with --piece-output";
+        return false;
+    }
+
     const int kinds = int(!o.video.empty()) + int(!o.frames.empty()) + int(!o.stills.empty() || !o.sheet.empty());
     if (kinds == 0) {
         error = "say what to write: --video FILE.mp4, --frames DIR or --stills DIR";
@@ -156,6 +251,20 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
     if (!stills && o.at_given) {
         error = "--at goes with --stills and --sheet";
         return false;
+    }
+    if (o.loudnorm && o.video.empty()) {
+        error = "--loudnorm goes with --video (the WAV of --frames stays the module's own)";
+        return false;
+    }
+    if (!o.video.empty()) {
+        const size_t dot = o.video.find_last_of("./");
+        const std::string extension = dot == std::string::npos || o.video[dot] != '.' ? "" : o.video.substr(dot);
+        const bool matroska = o.preset->extension == ".mkv";
+        if ((matroska && extension != ".mkv") || (!matroska && (extension == ".mkv" || extension == ".webm"))) {
+            error = "--video " + o.video + ": this encoding writes " + (matroska ? "Matroska" : "MP4") +
+                "; name the file with " + o.preset->extension;
+            return false;
+        }
     }
     return true;
 }

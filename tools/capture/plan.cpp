@@ -19,7 +19,7 @@ bool make_plan(const std::string& music_path, int first_order, int last_order, i
     num_orders = music_clock_num_orders();
 
     bool in_range = false, range_done = false;
-    int scenes_seen = 0, previous_scene = 0;
+    int scenes_seen = 0, previous_scene = 0, previous_order = -1;
     int64_t k = 0;
     for (;; ++k) {
         if (!music_clock_reach_frame(k)) break;
@@ -43,7 +43,11 @@ bool make_plan(const std::string& music_path, int first_order, int last_order, i
                 plan.first_frame = k;
             }
             if (in_range && !inside) range_done = true;
-            if (in_range && !range_done) ++plan.frame_count;
+            if (in_range && !range_done) {
+                if (plan.frame_count > 0 && order != previous_order) plan.order_starts.push_back(k);
+                ++plan.frame_count;
+            }
+            previous_order = order;
         }
     }
     plan.end_frame = k;

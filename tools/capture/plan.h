@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int scene_count = 10;
 
@@ -22,6 +23,7 @@ struct CapturePlan {
     int64_t scene_end[scene_count + 1];    // by scene_id: first frame after it
     int play_order[scene_count];           // scene ids in the order they appear
     bool music_ran_out = false;            // the module ended before the timeline did
+    std::vector<int64_t> order_starts;     // frames of the range where the music enters another order
 };
 
 // Frames whose music position lies in orders first_order..last_order, at

@@ -9,6 +9,7 @@
 #include <string>
 
 bool progress_quiet = false;
+int progress_report_fd = -1;
 
 namespace {
 
@@ -42,10 +43,16 @@ void progress_start(const char* task, int64_t total)
 
 void progress_update(int64_t done, int order, int scene, bool force)
 {
-    if (progress_quiet) return;
+    if (progress_quiet && progress_report_fd < 0) return;
     const clock_type::time_point now = clock_type::now();
     if (!force && now - last_drawn < std::chrono::milliseconds(200)) return;
     last_drawn = now;
+    if (progress_report_fd >= 0) {
+        char report[64];
+        const int length = std::snprintf(report, sizeof report, "%lld %d %d\n", (long long)done, order, scene);
+        if (length > 0 && write(progress_report_fd, report, size_t(length)) < 0) {}  // the parent may be gone
+        return;
+    }
 
     const double elapsed = std::chrono::duration<double>(now - started).count();
     const double fps = elapsed > 0 ? double(done) / elapsed : 0.0;

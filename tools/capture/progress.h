@@ -10,6 +10,10 @@
 #include <cstdint>
 
 extern bool progress_quiet;  // written by the option parser only
+// When set (one piece of a parallel capture), each update is written there
+// as a line "DONE ORDER SCENE" for the process that shows the line; written
+// by main only.
+extern int progress_report_fd;
 
 void progress_start(const char* task, int64_t total);
 void progress_update(int64_t done, int order, int scene, bool force = false);

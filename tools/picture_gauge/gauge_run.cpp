@@ -11,6 +11,7 @@
 
 #include "driver/demo_state.h"
 #include "driver/frame.h"
+#include "driver/startup.h"
 #include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "image_set.h"
@@ -262,6 +263,7 @@ bool run_gauge(int moments, const std::vector<int>& scenes, bool words, const st
         error = "no offscreen OpenGL context (EGL)";
         return false;
     }
+    reshape(frame_width, frame_height);
     load_textures();
     build_grid();
     build_meshes();
