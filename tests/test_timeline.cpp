@@ -146,20 +146,56 @@ TEST_F(Timeline, PositionsWithoutEventsOnlyAdvanceTheClocks)
                                   music_position(1, 43),  music_position(2, 1),   music_position(16, 42),
                                   music_position(17, 42), music_position(18, 37), music_position(18, 39),
                                   music_position(19, 0),  music_position(19, 38), music_position(0xFFFF, 0xFFFF)};
-    int n = 0;
     for (uint32_t position : positions) {
-        fake_position = position;
-        tick();
-        ++n;
-        const Snapshot s = snapshot();
-        EXPECT_EQ(s.scene_id, 1);
-        EXPECT_EQ(s.fade_mode, 0);
-        EXPECT_EQ(s.scene_time, advanced(n, 0.1));
-        EXPECT_EQ(s.spin_time, advanced(n, 0.2));
-        EXPECT_EQ(s.greet_time, advanced(n, 0.1));
-        EXPECT_EQ(s.fade_time, advanced(n, 0.1));
+        // Each as the first tick, so no event lies between it and a previous one.
+        reset_demo_state();
+        for (int n = 1; n <= 3; ++n) {
+            fake_position = position;
+            tick();
+            const Snapshot s = snapshot();
+            EXPECT_EQ(s.scene_id, 1);
+            EXPECT_EQ(s.fade_mode, 0);
+            EXPECT_EQ(s.scene_time, advanced(n, 0.1));
+            EXPECT_EQ(s.spin_time, advanced(n, 0.2));
+            EXPECT_EQ(s.greet_time, advanced(n, 0.1));
+            EXPECT_EQ(s.fade_time, advanced(n, 0.1));
+        }
     }
     EXPECT_EQ(caught_end, -1);
+}
+
+// A tick held up past an event's row (a busy machine, or the heard position
+// jumping rows) still applies it: the cut is late, never lost.
+TEST_F(Timeline, EventsPassedBetweenTwoTicksAreAppliedInPlayOrder)
+{
+    struct Jump {
+        uint32_t from_order, from_row, to_order, to_row;
+        int32_t scene, fade_mode;
+        float scene_time;  // after the tick that jumps
+        int end;           // caught end status, -1 for none
+    };
+    const Jump jumps[] = {
+        {1, 41, 1, 44, 1, 2, advanced(2, 0.1), -1},   // the veil's row skipped
+        {1, 63, 2, 1, 2, 1, 0.1f, -1},                // the cut to scene 2 skipped
+        {5, 40, 6, 3, 4, 1, advanced(2, 0.1), -1},    // veil, then a cut that keeps the clock
+        {9, 0, 12, 0, 5, 1, 0.1f, -1},                // several events at once, the last on the row
+        {17, 10, 18, 20, 1, 0, advanced(2, 0.1), -1},   // nothing between them
+        {18, 37, 18, 40, 10, 1, advanced(1, 0.1), 1},   // the end's row skipped
+        {2, 5, 1, 50, 1, 0, advanced(2, 0.1), -1},      // backwards: nothing applied
+    };
+    for (const Jump& j : jumps) {
+        SCOPED_TRACE(testing::Message() << j.from_order << "/" << j.from_row << " to " << j.to_order << "/"
+                                        << j.to_row);
+        reset_demo_state();
+        caught_end = -1;
+        tick_at(j.from_order, j.from_row);
+        tick_at(j.to_order, j.to_row);
+        EXPECT_EQ(caught_end, j.end);
+        if (j.end != -1) continue;
+        EXPECT_EQ(relaxed(demo_state.scene_id), j.scene);
+        EXPECT_EQ(relaxed(demo_state.fade_mode), j.fade_mode);
+        EXPECT_EQ(relaxed(demo_state.scene_time), j.scene_time);
+    }
 }
 
 TEST_F(Timeline, TheEndStopsTheClocks)

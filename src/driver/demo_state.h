@@ -30,5 +30,6 @@ template <typename T> inline void set_relaxed(std::atomic<T>& field, T value)
     field.store(value, std::memory_order_relaxed);
 }
 
-// Puts every field back to its value at start (scene 1, clocks 0, no veil).
+// Puts every field back to its value at start (scene 1, clocks 0, no veil)
+// and forgets the position of the previous tick.
 void reset_demo_state();

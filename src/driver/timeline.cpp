@@ -23,7 +23,8 @@ struct TimelineEvent {
     int veil;         // new fade_mode (fade_time := 0), or veil_keep
 };
 
-// The cuts and veil events, matched on the exact position in every tick.
+// The cuts and veil events in play order, matched on the exact position in
+// every tick, and applied late when a tick finds the music already past them.
 const TimelineEvent timeline_events[] = {
     {1, 42, 0, 0, veil_in},
     {2, 0, 2, reset_scene | reset_greet, veil_out},
@@ -43,6 +44,22 @@ const TimelineEvent timeline_events[] = {
     {16, 0, 8, reset_scene, veil_out},
     {17, 0, 10, reset_scene | reset_spin | reset_greet, veil_keep},
 };
+
+// The position of the previous tick as order * 65536 + row, or no_position
+// after a reset; written by tick and reset_demo_state only.
+constexpr uint32_t no_position = 0xFFFFFFFFu;
+uint32_t previous_place = no_position;
+
+// Positions in play order: order first, then row.
+constexpr uint32_t place(uint32_t order, uint32_t row) { return (order << 16) | row; }
+
+// Whether the music went from `before` to `now` over `event` without a tick on
+// it: a busy machine can hold the timer thread, or the heard position can jump
+// rows at once, and a cut missed that way would skip a whole scene.
+bool passed_over(uint32_t before, uint32_t event, uint32_t now)
+{
+    return before != no_position && before < event && event < now;
+}
 
 void apply(const TimelineEvent& event)
 {
@@ -74,6 +91,7 @@ void reset_demo_state()
     set_relaxed(demo_state.greet_time, 0.0f);
     set_relaxed(demo_state.fade_time, 0.0f);
     set_relaxed(demo_state.fade_mode, 0);
+    previous_place = no_position;
 }
 
 void tick()
@@ -81,13 +99,18 @@ void tick()
     const uint32_t position = position_source(music_handle);
     const uint32_t music_order = position & 0xFFFFu;
     const uint32_t music_row = position >> 16;
+    const uint32_t now = place(music_order, music_row), before = previous_place;
+    previous_place = now;
 
-    if (music_order == timeline_end_order && music_row == timeline_end_row) {
+    const uint32_t end = place(timeline_end_order, timeline_end_row);
+    if (now == end || passed_over(before, end, now)) {
         timeline_end(1);
         return;  // only reached when a tool catches the end
     }
-    for (const TimelineEvent& event : timeline_events)
-        if (event.order == music_order && event.row == music_row) apply(event);
+    for (const TimelineEvent& event : timeline_events) {
+        const uint32_t at = place(event.order, event.row);
+        if (at == now || passed_over(before, at, now)) apply(event);
+    }
 
     advance(demo_state.scene_time, 0.1);
     advance(demo_state.spin_time, 0.2);

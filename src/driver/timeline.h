@@ -1,9 +1,10 @@
 // timeline.h: the music-driven clock of the demo.
 //
 // tick() reads the music's position (order in the low 16 bits, row in the high
-// 16 bits), applies the timeline event of that exact position, if any, and then
-// advances the four clocks. It runs every 20 ms on the timer thread and is the
-// only writer of DemoState. At order 18, row 38 it ends the process.
+// 16 bits), applies the timeline event of that exact position, if any, and any
+// event that the music passed since the previous tick without a tick on its
+// row (in play order), and then advances the four clocks. It runs every 20 ms on the timer thread and is the
+// only writer of DemoState. At order 18, row 38 (or once past it) it ends the process.
 //
 // Threads: tick on the timer thread (or a test/tool thread standing in for it,
 // never two at once). The two hooks are set before the timer starts and only
