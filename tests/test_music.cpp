@@ -15,6 +15,7 @@
 
 #include "level.h"
 #include "make_music.h"
+#include "report.h"
 
 namespace {
 
@@ -63,6 +64,77 @@ TEST(music, sounds_in_every_order_without_clipping)
     }
     // a steady loudness: no section far quieter or louder than another
     EXPECT_LT(loudest - quietest, 6.0);
+}
+
+// The report on a module whose answers are known: 19 orders of 64 rows of
+// 10 ms (speed 1, tempo 250), a looped 1 kHz tone held on channel 0. Order 0
+// plays it at volume 64 and every later order at 16 (12 dB less); order 1
+// repeats order 0's ten notes and adds ten of its own (silent ones); orders 2
+// and 3 are the same up to row 41. The tone is the same on both sides, or a 1 kHz sine on the left and a
+// 1.5 kHz one on the right.
+it_module known_module(bool stereo_sides)
+{
+    it_module m;
+    m.speed = 1;
+    m.tempo = 250;
+    it_sample s;
+    s.name = "tone one";
+    for (int i = 0; i < 4410; ++i) {
+        s.pcm.push_back(int16_t(std::lround(16000 * std::sin(6.283185307179586 * 1000.0 * i / 44100))));
+        if (stereo_sides)
+            s.right.push_back(int16_t(std::lround(16000 * std::sin(6.283185307179586 * 1500.0 * i / 44100))));
+    }
+    s.loop = true;
+    s.loop_end = 4410;
+    m.samples = {s};
+    for (int order = 0; order <= 18; ++order) {
+        it_pattern p = make_pattern(64, 2);
+        const int volume = order == 0 ? 64 : 16;
+        for (int row = 0; row < 40; row += 4) cell_at(p, row, 0) = it_cell{60, 1, volume, 0, 0};
+        if (order == 1)
+            for (int row = 2; row < 40; row += 4) cell_at(p, row, 1) = it_cell{72, 1, 0, 0, 0};
+        if (order == 3) cell_at(p, 50, 1) = it_cell{72, 1, 0, 0, 0};  // after row 41: not counted
+        m.patterns.push_back(p);
+        m.orders.push_back(order);
+    }
+    return m;
+}
+
+TEST(report, measures_what_is_known)
+{
+    for (bool sides : {false, true}) {
+        SCOPED_TRACE(sides ? "different sides" : "the same on both sides");
+        const std::vector<uint8_t> bytes = write_it(known_module(sides));
+        const music_report r = measure_music(bytes, true);
+        ASSERT_TRUE(r.loaded);
+        const double sample_peak_db = db(measure_module(bytes).peak);
+        EXPECT_NEAR(r.seconds, (18 * 64 + 38) * 0.01, 0.015);
+        EXPECT_NEAR(r.rms_spread_db, 20 * std::log10(4.0), 0.3);
+        ASSERT_EQ(r.pair_difference.size(), 8u);
+        EXPECT_DOUBLE_EQ(r.pair_difference[0], 0.5);
+        EXPECT_DOUBLE_EQ(r.pair_difference[1], 0.0);
+        // the true peak is at least the sample peak; the loudness of a 1 kHz
+        // tone on two channels is its RMS level + 3 dB, and 18 quiet orders
+        // and one 12 dB louder average 2.5 dB above the quiet ones (no block
+        // falls below the gates)
+        EXPECT_GE(r.true_peak_db, sample_peak_db - 0.01);
+        EXPECT_LT(r.true_peak_db, sample_peak_db + 0.2);
+        EXPECT_NEAR(r.integrated_lufs, r.order_rms_db[1] + 3.01 + 10 * std::log10((16.0 + 18.0) / 19.0), 0.7);
+        if (sides) {
+            EXPECT_LT(std::fabs(r.correlation_above_200), 0.05);
+        } else {
+            EXPECT_GT(r.correlation_above_200, 0.99);
+        }
+        // the 1 kHz band holds the tone (and the 2 kHz band the 1.5 kHz side)
+        for (int b = 0; b < report_band_count; ++b) {
+            if (b == 3 || (sides && b == 4)) continue;
+            EXPECT_LT(r.band_db[b], r.band_db[3] - 20) << report_band_hz[b] << " Hz";
+        }
+        ASSERT_EQ(r.parts.size(), 1u);
+        EXPECT_EQ(r.parts[0].name, "tone");
+        EXPECT_NEAR(r.parts[0].share, 1.0, 1e-6);
+        EXPECT_NEAR(r.parts[0].centre_share, sides ? 0.5 : 1.0, 0.02);
+    }
 }
 
 TEST(timing_module, fits_the_timeline_in_under_30_seconds)
