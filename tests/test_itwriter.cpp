@@ -409,6 +409,41 @@ TEST(itwriter, stereo_samples_keep_their_sides)
     }
 }
 
+// A sample of a looped 440 Hz part and a 660 Hz tail of 0.2 s, played at
+// row 0 and released by a note off at row 8: a sustain loop holds the 440 Hz
+// part until the note off and then plays the tail; a plain loop never lets go.
+TEST(itwriter, sustain_loop_holds_until_the_note_off)
+{
+    for (bool sustain : {true, false}) {
+        SCOPED_TRACE(sustain ? "sustain loop" : "plain loop");
+        it_sample s = looped_tone(false);
+        s.loop = !sustain;
+        s.sustain_loop = sustain;
+        s.sustain_begin = s.loop_begin;
+        s.sustain_end = s.loop_end;
+        for (int i = 0; i < rate / 5; ++i)
+            s.pcm.push_back(int16_t(std::lround(12000 * std::sin(two_pi * 660.0 * i / rate))));
+        it_module m;
+        m.orders = {0};
+        m.patterns = {make_pattern(32, 1)};
+        cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+        cell_at(m.patterns[0], 8, 0) = it_cell{it_note_off, 0, -1, 0, 0};
+        m.samples = {s};
+        const std::vector<float> pcm = render(m, 2.0);
+        EXPECT_GT(tone_level(pcm, 440.0, 0.2, 0.9), 0.1) << "held";
+        EXPECT_LT(tone_level(pcm, 660.0, 0.2, 0.9), 0.005) << "no tail while held";
+        const double tail = tone_level(pcm, 660.0, 1.08, 1.14);
+        const double after = tone_level(pcm, 440.0, 1.5, 1.9) + tone_level(pcm, 660.0, 1.5, 1.9);
+        if (sustain) {
+            EXPECT_GT(tail, 0.1) << "the tail after the note off";
+            EXPECT_LT(after, 0.005) << "silence after the tail";
+        } else {
+            EXPECT_LT(tail, 0.005);
+            EXPECT_GT(after, 0.1) << "the plain loop goes on";
+        }
+    }
+}
+
 TEST(itwriter, refuses_what_the_format_cannot_hold)
 {
     struct bad_case {
@@ -429,6 +464,11 @@ TEST(itwriter, refuses_what_the_format_cannot_hold)
          [](it_module& m) {
              m.samples[0].loop = true;
              m.samples[0].loop_end = 11;
+         }},
+        {"sustain loop past the end",
+         [](it_module& m) {
+             m.samples[0].sustain_loop = true;
+             m.samples[0].sustain_end = 11;
          }},
         {"stereo sides of different lengths", [](it_module& m) { m.samples[0].right.assign(9, 0); }},
         {"instrument without its sample", [](it_module& m) { m.instruments[0].sample = 2; }},

@@ -120,6 +120,8 @@ void check_module(const it_module& m)
         check_range(s.default_volume, 0, 64, "sample volume out of range");
         check_range(s.global_volume, 0, 64, "sample global volume out of range");
         check(!s.loop || (s.loop_begin < s.loop_end && s.loop_end <= s.pcm.size()), "bad sample loop");
+        check(!s.sustain_loop || (s.sustain_begin < s.sustain_end && s.sustain_end <= s.pcm.size()),
+              "bad sustain loop");
         check(s.c5_speed > 0 && s.c5_speed <= 9999999, "C-5 speed out of range");
         check(s.right.empty() || s.right.size() == s.pcm.size(), "stereo channels of different lengths");
     }
@@ -260,7 +262,8 @@ std::vector<uint8_t> write_it(const it_module& m)
         put_text(out, "", 12);
         put_u8(out, 0);
         put_u8(out, s.global_volume);
-        put_u8(out, (s.pcm.empty() ? 0 : 1) | 2 | (s.right.empty() ? 0 : 4) | (s.loop ? 16 : 0));
+        put_u8(out,
+               (s.pcm.empty() ? 0 : 1) | 2 | (s.right.empty() ? 0 : 4) | (s.loop ? 16 : 0) | (s.sustain_loop ? 32 : 0));
         put_u8(out, s.default_volume);
         put_text(out, s.name, 26);
         put_u8(out, 1);   // signed samples
@@ -269,8 +272,8 @@ std::vector<uint8_t> write_it(const it_module& m)
         put_u32(out, s.loop ? s.loop_begin : 0);
         put_u32(out, s.loop ? s.loop_end : 0);
         put_u32(out, s.c5_speed);
-        put_u32(out, 0);
-        put_u32(out, 0);
+        put_u32(out, s.sustain_loop ? s.sustain_begin : 0);
+        put_u32(out, s.sustain_loop ? s.sustain_end : 0);
         data_offset_fields.push_back(out.size());
         put_u32(out, 0);
         put_u32(out, 0);  // no vibrato

@@ -46,6 +46,11 @@ struct it_sample {
     bool loop = false;
     uint32_t loop_begin = 0;  // in samples
     uint32_t loop_end = 0;    // in samples, exclusive
+    // A sustain loop repeats until the note is released (note off), then the
+    // sample plays on past its end: a held sound with a release and tail.
+    bool sustain_loop = false;
+    uint32_t sustain_begin = 0;  // in samples
+    uint32_t sustain_end = 0;    // in samples, exclusive
 };
 
 // An envelope: up to 25 nodes (tick, value), ticks rising from 0. Volume
