@@ -1,8 +1,11 @@
 // The committed modules: data/music.it as libopenmpt plays it (order list,
 // pattern lengths, speed and tempo, the length up to the demo's end at order
-// 18 row 38, sound in every order, a steady loudness, no peak above -1 dBFS),
-// tests/data/timing.it against what the timeline needs from it, and both
-// files against the generator's output, byte for byte.
+// 18 row 38, sound in every order, no peak above -1 dBFS) and as its measured
+// report finds it (loudness, dynamics, variation between each scene's two
+// orders, stereo width, spectral balance, the parts of the mix, the closing
+// chord heard and faded before the end); the report itself on a module whose
+// answers are known; tests/data/timing.it against what the timeline needs
+// from it, and both files against the generator's output, byte for byte.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
@@ -55,15 +58,71 @@ TEST(music, sounds_in_every_order_without_clipping)
     ASSERT_TRUE(level.loaded);
     EXPECT_LT(db(level.peak), -1.0);
     ASSERT_GE(level.order_rms.size(), 19u);
-    double loudest = -200, quietest = 0;
-    for (int order = 0; order <= 18; ++order) {
-        const double rms = db(level.order_rms[order]);
-        EXPECT_GT(rms, -30.0) << "order " << order;
-        loudest = std::max(loudest, rms);
-        quietest = std::min(quietest, rms);
+    for (int order = 0; order <= 18; ++order) EXPECT_GT(db(level.order_rms[order]), -30.0) << "order " << order;
+}
+
+// The measured report of the committed music, made once per test program
+// (ctest runs each test in a program of its own); the solo renderings of the
+// parts only where they are needed.
+const music_report& committed_report(bool with_parts)
+{
+    if (with_parts) {
+        static const music_report full = measure_music(read_file("data/music.it"), true);
+        return full;
     }
-    // a steady loudness: no section far quieter or louder than another
-    EXPECT_LT(loudest - quietest, 6.0);
+    static const music_report plain = measure_music(read_file("data/music.it"), false);
+    return plain;
+}
+
+double share_of(const music_report& r, const std::string& part, bool upper)
+{
+    for (const report_part& p : r.parts)
+        if (p.name == part) return upper ? p.upper_share : p.share;
+    return 0.0;
+}
+
+TEST(music, loudness_and_dynamics_as_produced)
+{
+    const music_report& r = committed_report(false);
+    ASSERT_TRUE(r.loaded);
+    EXPECT_LE(r.true_peak_db, -1.0);
+    EXPECT_GE(r.integrated_lufs, -16.0);
+    EXPECT_LE(r.integrated_lufs, -12.0);
+    EXPECT_GE(r.loudness_range_lu, 6.0);
+    EXPECT_GE(r.rms_spread_db, 8.0) << "a quiet opening and breakdowns against the loudest scenes";
+    // the closing chord is heard, and gone before the demo ends at row 38
+    EXPECT_GT(r.end_strike_db, -25.0);
+    EXPECT_LT(r.end_last_db, -60.0);
+}
+
+TEST(music, scenes_vary_their_second_order)
+{
+    const music_report& r = committed_report(false);
+    ASSERT_EQ(r.pair_difference.size(), 8u);
+    for (int pair = 0; pair < 8; ++pair)
+        EXPECT_GE(r.pair_difference[pair], 0.25) << "orders " << 2 * pair << " and " << 2 * pair + 1;
+}
+
+TEST(music, mix_is_wide_balanced_and_bright_enough)
+{
+    const music_report& r = committed_report(true);
+    EXPECT_LE(r.correlation_above_200, 0.6);
+    for (int b = 0; b < report_band_count; ++b)
+        EXPECT_LE(std::fabs(r.band_deviation_db[b]), 4.0) << report_band_hz[b] << " Hz octave band";
+    // kick, snare, bass, lead and pads each clearly present
+    for (const char* part : {"kick", "snare", "bass", "lead", "pad"}) EXPECT_GE(share_of(r, part, false), 0.05) << part;
+    // the arpeggio is heard or gone, not buried
+    const double pluck = share_of(r, "pluck", false);
+    EXPECT_TRUE(pluck == 0.0 || pluck >= 0.03) << "pluck share " << pluck;
+    // tonal instruments, not only drums, carry the top
+    double tonal_upper = 0;
+    for (const char* part : {"lead", "pad", "pluck", "bell"}) tonal_upper += share_of(r, part, true);
+    EXPECT_GE(tonal_upper, 0.25);
+    // kick and bass stay in the centre
+    for (const report_part& p : r.parts) {
+        if (p.name != "kick" && p.name != "bass") continue;
+        EXPECT_GT(p.centre_share, 0.99) << p.name;
+    }
 }
 
 // The report on a module whose answers are known: 19 orders of 64 rows of

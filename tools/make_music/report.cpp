@@ -33,6 +33,7 @@ openmpt_module* load(const std::vector<uint8_t>& bytes)
 struct rendering {
     std::vector<float> pcm;        // stereo interleaved
     std::vector<int> block_order;  // the order of each 441-frame block
+    std::vector<int> block_row;    // and its row
 };
 
 constexpr size_t block_frames = 441;
@@ -50,6 +51,7 @@ rendering render(openmpt_module* mod)
         if (got == 0) break;
         r.pcm.insert(r.pcm.end(), block.begin(), block.begin() + long(got * 2));
         r.block_order.push_back(order);
+        r.block_row.push_back(row);
     }
     return r;
 }
@@ -270,6 +272,19 @@ music_report measure_music(const std::vector<uint8_t>& bytes, bool with_parts)
             count[order] += 1;
         }
     }
+    double strike = 0, strike_count = 0, last = 0, last_count = 0;
+    for (size_t b = 0; b < r.block_order.size(); ++b) {
+        if (r.block_order[b] != end_order) continue;
+        const int row = r.block_row[b];
+        const bool in_strike = row >= 16 && row < 20, in_last = row >= 36 && row < end_row;
+        if (!in_strike && !in_last) continue;
+        for (size_t i = b * block_frames * 2; i < std::min(r.pcm.size(), (b + 1) * block_frames * 2); ++i) {
+            (in_strike ? strike : last) += double(r.pcm[i]) * r.pcm[i];
+            (in_strike ? strike_count : last_count) += 1;
+        }
+    }
+    report.end_strike_db = db_power(strike_count > 0 ? strike / strike_count : 0);
+    report.end_last_db = db_power(last_count > 0 ? last / last_count : 0);
     for (int o = 0; o < end_order; ++o) report.order_rms_db.push_back(db_power(count[o] > 0 ? sum[o] / count[o] : 0));
     const auto [low, high] = std::minmax_element(report.order_rms_db.begin(), report.order_rms_db.end());
     report.rms_spread_db = *high - *low;
@@ -309,6 +324,8 @@ void print_report(FILE* out, const music_report& r)
     std::fprintf(out, "octave bands (dB, deviation from -1.5 dB/band through 1 kHz):\n");
     for (int b = 0; b < report_band_count; ++b)
         std::fprintf(out, "  %5.0f Hz %7.2f  %+6.2f\n", report_band_hz[b], r.band_db[b], r.band_deviation_db[b]);
+    std::fprintf(out, "closing chord (order 18 rows 16-19) %.1f dBFS, rows 36-37 %.1f dBFS\n", r.end_strike_db,
+                 r.end_last_db);
     if (!r.parts.empty()) {
         std::fprintf(out, "solo parts: share of energy, share above 2 kHz, mid share of own energy\n");
         for (const report_part& p : r.parts)

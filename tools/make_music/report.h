@@ -3,7 +3,8 @@
 // integrated loudness and loudness range (EBU R128, by libebur128), the RMS of
 // each order, how much each scene's two orders differ in their notes, the
 // correlation of left and right above 200 Hz, the long-term octave-band
-// levels, and each part's share of the energy from solo renderings. Used by
+// levels, the level of the closing chord and of the last rows, and each
+// part's share of the energy from solo renderings. Used by
 // make_music (printed after writing the music, or for any file) and by the
 // tests. A module that libopenmpt cannot load gives loaded = false.
 #pragma once
@@ -37,6 +38,8 @@ struct music_report {
     double band_db[report_band_count] = {};
     double band_deviation_db[report_band_count] = {};  // from the line through 1 kHz, -1.5 dB a band
     std::vector<report_part> parts;                    // empty unless asked for
+    double end_strike_db = -200;                       // RMS of order 18 rows 16 to 19, the closing chord
+    double end_last_db = -200;                         // RMS of order 18 rows 36 and 37, before the demo ends
 };
 
 // Centre frequencies of the octave bands.
