@@ -162,6 +162,16 @@ void to_stereo_pcm(const stereo& s, it_sample& out)
     }
 }
 
+// A stereo sample of the sound, at its default volume.
+it_sample stereo_sample(const char* name, const stereo& s, int volume)
+{
+    it_sample out;
+    out.name = name;
+    to_stereo_pcm(s, out);
+    out.default_volume = volume;
+    return out;
+}
+
 // Equal-power pan gains for pan -1 (left) .. 1 (right).
 double pan_left(double pan) { return std::cos((pan + 1.0) * 3.141592653589793 / 4.0); }
 double pan_right(double pan) { return std::sin((pan + 1.0) * 3.141592653589793 / 4.0); }
@@ -286,11 +296,8 @@ it_sample make_held(const held_recipe& r)
         s.l[size_t(i)] *= g;
         s.r[size_t(i)] *= g;
     }
-    it_sample out;
-    out.name = r.name;
-    to_stereo_pcm(s, out);
+    it_sample out = stereo_sample(r.name, s, r.volume);
     out.c5_speed = uint32_t(std::lround(rate * middle_c / r.base_hz));
-    out.default_volume = r.volume;
     out.sustain_loop = true;
     out.sustain_begin = uint32_t(head);
     out.sustain_end = uint32_t(loop_end);
@@ -327,11 +334,8 @@ it_sample make_pluck()
         for (int i = 0; i < 40; ++i) out[size_t(i)] *= double(i) / 40.0;
     }
     add_reverb(s, 0.35, 0.8, 0.3);
-    it_sample out;
-    out.name = "pluck";
-    to_stereo_pcm(s, out);
+    it_sample out = stereo_sample("pluck", s, 48);
     out.c5_speed = uint32_t(std::lround(rate * middle_c / base));
-    out.default_volume = 48;
     return out;
 }
 
@@ -356,11 +360,8 @@ it_sample make_bell()
         }
     }
     add_reverb(s, 0.5, 0.84, 0.2);
-    it_sample out;
-    out.name = "bell";
-    to_stereo_pcm(s, out);
+    it_sample out = stereo_sample("bell", s, 40);
     out.c5_speed = uint32_t(std::lround(rate * middle_c / 880.0));
-    out.default_volume = 40;
     return out;
 }
 
@@ -413,11 +414,7 @@ it_sample make_snare()
         s.l[size_t(i)] *= double(length - i) / 400.0;
         s.r[size_t(i)] *= double(length - i) / 400.0;
     }
-    it_sample out;
-    out.name = "snare";
-    to_stereo_pcm(s, out);
-    out.default_volume = 60;
-    return out;
+    return stereo_sample("snare", s, 60);
 }
 
 // Metal: six square waves at inharmonic frequencies (times `scale`), plus
@@ -452,10 +449,7 @@ it_sample make_hat(bool open)
 {
     const stereo s =
         metal(int((open ? 0.5 : 0.12) * rate), 1.6, open ? 0.16 : 0.03, 0.8, open ? 0x51ed270bu : 0x2545f491u, 7000.0);
-    it_sample out;
-    out.name = open ? "hat open" : "hat closed";
-    to_stereo_pcm(s, out);
-    out.default_volume = open ? 44 : 48;
+    it_sample out = stereo_sample(open ? "hat open" : "hat closed", s, open ? 44 : 48);
     out.global_volume = 26;  // the metal is dense: it sits well under the rest
     return out;
 }
@@ -464,11 +458,7 @@ it_sample make_crash()
 {
     stereo s = metal(int(2.6 * rate), 2.3, 0.7, 1.2, 0x7f4a7c15u, 4500.0);
     add_reverb(s, 0.2, 0.84, 0.2);
-    it_sample out;
-    out.name = "cymbal crash";
-    to_stereo_pcm(s, out);
-    out.default_volume = 40;
-    return out;
+    return stereo_sample("cymbal crash", s, 40);
 }
 
 // A crash played backwards: it swells for two seconds into the downbeat.
@@ -482,11 +472,7 @@ it_sample make_reverse()
         s.l[s.l.size() - 1 - size_t(i)] *= double(i) / 100.0;
         s.r[s.r.size() - 1 - size_t(i)] *= double(i) / 100.0;
     }
-    it_sample out;
-    out.name = "cymbal reverse";
-    to_stereo_pcm(s, out);
-    out.default_volume = 40;
-    return out;
+    return stereo_sample("cymbal reverse", s, 40);
 }
 
 // Noise through a band-pass that sweeps up, over a rising tone, for the
@@ -511,11 +497,7 @@ it_sample make_riser()
             out[size_t(i)] = (0.8 * band + 0.25 * std::sin(phase)) * x * x * tail;
         }
     }
-    it_sample out;
-    out.name = "fx riser";
-    to_stereo_pcm(s, out);
-    out.default_volume = 44;
-    return out;
+    return stereo_sample("fx riser", s, 44);
 }
 
 }  // namespace
