@@ -107,6 +107,24 @@ std::vector<partial> saw_partials(int base, const std::vector<int>& detunes, con
     return out;
 }
 
+// Adds one partial of hz hertz to wave: it starts brighter by `bright` and
+// settles from full level to `sustain` with the time constant `decay`; its
+// envelope holds from sample `head` on, so the rest is exactly periodic.
+void add_partial(std::vector<double>& wave, int head, int hz, double amp, double decay, double bright, double sustain,
+                 int vibrato_hz, double vibrato_depth, double start_phase)
+{
+    const double w = two_pi * hz / rate;
+    const double vib = vibrato_hz ? vibrato_depth * hz / vibrato_hz : 0.0;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        const double t = double(std::min(int(i), head)) / rate;  // envelope frozen in the loop
+        const double b = 1.0 + bright * std::exp(-t / decay);
+        const double level = sustain + (1.0 - sustain) * std::exp(-t / decay);
+        double phase = w * double(i) + start_phase;
+        if (vib > 0) phase += vib * std::sin(two_pi * vibrato_hz * double(i) / rate);
+        wave[i] += amp * b * level * std::sin(phase);
+    }
+}
+
 it_sample make_tone(const tone_recipe& r)
 {
     const int head = int(r.head_s * rate);
@@ -115,18 +133,8 @@ it_sample make_tone(const tone_recipe& r)
     for (size_t k = 0; k < r.partials.size(); ++k) {
         const partial& q = r.partials[k];
         const double ratio = double(q.hz) / r.base_hz;
-        const double w = two_pi * q.hz / rate;
-        const double vib = r.vibrato_hz ? r.vibrato_depth * q.hz / r.vibrato_hz : 0.0;
-        const double start_phase = 0.61 * double(k);
-        const double decay = r.decay_s / std::sqrt(ratio);
-        for (int i = 0; i < length; ++i) {
-            const double t = double(std::min(i, head)) / rate;  // envelope frozen in the loop
-            const double bright = 1.0 + r.bright_start * (ratio > 1.01 ? 1.0 : 0.0) * std::exp(-t / decay);
-            const double level = r.sustain_level + (1.0 - r.sustain_level) * std::exp(-t / decay);
-            double phase = w * i + start_phase;
-            if (vib > 0) phase += vib * std::sin(two_pi * r.vibrato_hz * i / rate);
-            wave[i] += q.amp * bright * level * std::sin(phase);
-        }
+        add_partial(wave, head, q.hz, q.amp, r.decay_s / std::sqrt(ratio), r.bright_start * (ratio > 1.01 ? 1.0 : 0.0),
+                    r.sustain_level, r.vibrato_hz, r.vibrato_depth, 0.61 * double(k));
     }
     const int attack = std::max(1, int(r.attack_s * rate));
     for (int i = 0; i < std::min(attack, length); ++i) wave[i] *= double(i) / attack;
@@ -267,19 +275,9 @@ it_sample make_held(const held_recipe& r)
             if (r.odd_only && n % 2 == 0) continue;
             const int hz = f0 * n;
             if (hz > 15000) break;
-            const double amp = r.voices[v].weight / std::pow(double(n), r.slope);
-            const double w = two_pi * hz / rate;
-            const double vib = r.vibrato_hz ? r.vibrato_depth * hz / r.vibrato_hz : 0.0;
-            const double decay = r.decay_s / std::sqrt(double(n));
-            const double start_phase = 0.61 * double(n) + 1.7 * double(v);
-            for (int i = 0; i < length; ++i) {
-                const double t = double(std::min(i, head)) / rate;  // envelope frozen in the loop
-                const double bright = 1.0 + r.bright_start * (n > 1 ? 1.0 : 0.0) * std::exp(-t / decay);
-                const double level = r.sustain_level + (1.0 - r.sustain_level) * std::exp(-t / decay);
-                double phase = w * i + start_phase;
-                if (vib > 0) phase += vib * std::sin(two_pi * r.vibrato_hz * i / rate);
-                wave[size_t(i)] += amp * bright * level * std::sin(phase);
-            }
+            add_partial(wave, head, hz, r.voices[v].weight / std::pow(double(n), r.slope),
+                        r.decay_s / std::sqrt(double(n)), r.bright_start * (n > 1 ? 1.0 : 0.0), r.sustain_level,
+                        r.vibrato_hz, r.vibrato_depth, 0.61 * double(n) + 1.7 * double(v));
         }
         const double gl = pan_left(r.voices[v].pan), gr = pan_right(r.voices[v].pan);
         for (int i = 0; i < length; ++i) {
