@@ -1,10 +1,13 @@
 // The module writer, read back by libopenmpt: order list, pattern lengths,
 // speed, tempo and duration for a table of small modules; the cells of a
 // pattern (notes, samples, volume and effect columns); a sample that sounds;
-// and the input the writer must refuse.
+// instruments (volume envelope, note fade, new-note actions, filter and its
+// envelope) and stereo samples as they sound; and the input the writer must
+// refuse.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -188,6 +191,259 @@ TEST(itwriter, sample_plays_only_when_triggered)
     }
 }
 
+// Instruments, heard. Every case plays instrument 1 in a 64-row pattern at
+// speed 6, tempo 125 (20 ms ticks, 120 ms rows); its sample is a looped tone
+// of 440 Hz (44 periods in the loop), a sine or, for the filter
+// cases, a bright square. The checks compare the level of one frequency, or
+// of the upper band, in windows of the rendering.
+constexpr int rate = 44100;
+constexpr double two_pi = 6.283185307179586;
+
+it_sample looped_tone(bool square)
+{
+    it_sample s;
+    s.name = square ? "square" : "sine";
+    for (int i = 0; i < rate / 10; ++i) {
+        const double phase = two_pi * 440.0 * i / rate;
+        s.pcm.push_back(int16_t(std::lround(12000 * (square ? (std::sin(phase) >= 0 ? 1.0 : -1.0) : std::sin(phase)))));
+    }
+    s.loop = true;
+    s.loop_begin = 0;
+    s.loop_end = uint32_t(s.pcm.size());
+    return s;
+}
+
+// The rendering, stereo interleaved, of the whole pattern.
+std::vector<float> render(const it_module& m, double seconds)
+{
+    openmpt_module* mod = load(write_it(m));
+    EXPECT_NE(mod, nullptr);
+    std::vector<float> out(2 * size_t(seconds * rate), 0.0f);
+    if (!mod) return out;
+    const size_t frames = openmpt_module_read_interleaved_float_stereo(mod, rate, out.size() / 2, out.data());
+    out.resize(frames * 2);
+    openmpt_module_destroy(mod);
+    return out;
+}
+
+// Amplitude of a frequency (Goertzel) in one channel (0 left, 1 right, 2 both
+// summed) over [from, to) seconds.
+double tone_level(const std::vector<float>& pcm, double hz, double from, double to, int channel = 2)
+{
+    const size_t a = size_t(from * rate), b = std::min(pcm.size() / 2, size_t(to * rate));
+    double re = 0, im = 0;
+    for (size_t i = a; i < b; ++i) {
+        const double v = channel == 2 ? pcm[2 * i] + pcm[2 * i + 1] : pcm[2 * i + channel];
+        re += v * std::cos(two_pi * hz * double(i) / rate);
+        im += v * std::sin(two_pi * hz * double(i) / rate);
+    }
+    return b > a ? 2.0 * std::hypot(re, im) / double(b - a) : 0.0;
+}
+
+// RMS of the left channel above about 3 kHz (a first difference, twice, is a
+// high-pass) over [from, to) seconds.
+double upper_band_rms(const std::vector<float>& pcm, double from, double to)
+{
+    const size_t a = size_t(from * rate) + 2, b = std::min(pcm.size() / 2, size_t(to * rate));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) {
+        const double d = pcm[2 * i] - 2.0 * pcm[2 * i - 2] + pcm[2 * i - 4];
+        sum += d * d;
+    }
+    return b > a ? std::sqrt(sum / double(b - a)) : 0.0;
+}
+
+it_module one_instrument_module(const it_instrument& instrument, bool square)
+{
+    it_module m;
+    m.orders = {0};
+    m.patterns = {make_pattern(64, 1)};
+    m.samples = {looped_tone(square)};
+    m.instruments = {instrument};
+    return m;
+}
+
+TEST(itwriter, volume_envelope_and_fadeout_shape_the_note)
+{
+    // a 4-row swell to full level and a 4-row fall to silence
+    it_instrument swell;
+    swell.name = "swell";
+    swell.volume.nodes = {{0, 0}, {24, 64}, {48, 0}};
+    // held at full level until the note off at row 8, then a fade of 1024/32
+    // = 32 ticks (5.3 rows)
+    it_instrument held;
+    held.volume.nodes = {{0, 64}, {10, 64}};
+    held.volume.sustain_begin = held.volume.sustain_end = 1;
+    held.fadeout = 32;
+    struct level_case {
+        const char* name;
+        it_instrument instrument;
+        int note_off_row;                  // -1: none
+        std::vector<double> window_start;  // 60 ms windows, in rows
+        std::vector<double> low, high;     // bounds of the 440 Hz level in each
+    };
+    const level_case cases[] = {
+        {"swell", swell, -1, {0.0, 3.5, 6.0, 9.0}, {0.0, 0.1, 0.02, 0.0}, {0.05, 0.2, 0.1, 0.005}},
+        {"held", held, 8, {4.0, 7.5, 10.5, 15.0}, {0.1, 0.1, 0.03, 0.0}, {0.2, 0.2, 0.11, 0.005}},
+    };
+    for (const level_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        it_module m = one_instrument_module(c.instrument, false);
+        cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+        if (c.note_off_row >= 0) cell_at(m.patterns[0], c.note_off_row, 0).note = it_note_off;
+        const std::vector<float> pcm = render(m, 3.0);
+        for (size_t w = 0; w < c.window_start.size(); ++w) {
+            const double from = c.window_start[w] * 0.12;
+            const double level = tone_level(pcm, 440.0, from, from + 0.06);
+            EXPECT_GE(level, c.low[w]) << "window at row " << c.window_start[w];
+            EXPECT_LE(level, c.high[w]) << "window at row " << c.window_start[w];
+        }
+    }
+}
+
+// Two notes on one channel, at rows 0 and 8: what the first becomes when the
+// second starts depends on the instrument's new-note action.
+TEST(itwriter, new_note_actions_decide_what_the_old_note_does)
+{
+    struct nna_case {
+        const char* name;
+        int action, fadeout;
+        double low, high;  // the first note's level, rows 12 to 14
+    };
+    const nna_case cases[] = {
+        {"cut", it_nna_cut, 0, 0.0, 0.005},
+        {"continue", it_nna_continue, 0, 0.1, 0.2},
+        {"note fade, slow", it_nna_note_fade, 8, 0.05, 0.13},
+        {"note fade, fast", it_nna_note_fade, 256, 0.0, 0.005},
+    };
+    for (const nna_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        it_instrument instrument;
+        instrument.new_note_action = c.action;
+        instrument.fadeout = c.fadeout;
+        it_module m = one_instrument_module(instrument, false);
+        cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+        cell_at(m.patterns[0], 8, 0) = it_cell{67, 1, 64, 0, 0};  // a fifth up: 660 Hz
+        const std::vector<float> pcm = render(m, 2.0);
+        EXPECT_GT(tone_level(pcm, 440.0, 0.12, 0.84), 0.1) << "the first note before the second";
+        EXPECT_GT(tone_level(pcm, 659.26, 12 * 0.12, 14 * 0.12), 0.1) << "the second note";
+        const double first = tone_level(pcm, 440.0, 12 * 0.12, 14 * 0.12);
+        EXPECT_GE(first, c.low);
+        EXPECT_LE(first, c.high);
+    }
+}
+
+// A low cutoff takes the upper partials of the square away; a filter envelope
+// that opens from closed (-32) to the initial cutoff (+32) over 60 ticks
+// brightens the note (cutoff 127 without resonance is no filter at all).
+TEST(itwriter, filter_and_its_envelope_colour_the_note)
+{
+    struct filter_case {
+        const char* name;
+        int cutoff;
+        std::vector<it_envelope_node> envelope;
+        double early_ratio_high, late_ratio_low, late_ratio_high;  // upper band against no filter
+    };
+    const filter_case cases[] = {
+        {"no filter", -1, {}, 2.0, 0.7, 1.4},
+        {"low cutoff", 40, {}, 0.05, 0.0, 0.05},
+        {"envelope opens", 120, {{0, -32}, {60, 32}}, 0.05, 0.1, 0.3},
+    };
+    it_instrument plain;
+    it_module reference = one_instrument_module(plain, true);
+    cell_at(reference.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+    const std::vector<float> dry = render(reference, 2.0);
+    const double dry_upper = upper_band_rms(dry, 0.2, 1.0);
+    ASSERT_GT(dry_upper, 0.01);
+    for (const filter_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        it_instrument instrument;
+        instrument.filter_cutoff = c.cutoff;
+        instrument.filter.nodes = c.envelope;
+        it_module m = one_instrument_module(instrument, true);
+        cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+        const std::vector<float> pcm = render(m, 2.0);
+        EXPECT_LE(upper_band_rms(pcm, 0.0, 0.2) / dry_upper, c.early_ratio_high) << "first 10 ticks";
+        const double late = upper_band_rms(pcm, 1.4, 1.9) / dry_upper;
+        EXPECT_GE(late, c.late_ratio_low) << "after the envelope";
+        EXPECT_LE(late, c.late_ratio_high) << "after the envelope";
+        EXPECT_GT(tone_level(pcm, 440.0, 1.4, 1.9), 0.1) << "the fundamental stays";
+    }
+}
+
+// A stereo sample keeps its sides: 440 Hz on the left, 660 Hz on the right,
+// played in sample mode and through an instrument on a centred channel. The
+// instrument's name and count read back.
+TEST(itwriter, stereo_samples_keep_their_sides)
+{
+    for (bool with_instrument : {false, true}) {
+        SCOPED_TRACE(with_instrument ? "instrument mode" : "sample mode");
+        it_module m;
+        m.orders = {0};
+        m.patterns = {make_pattern(32, 1)};
+        cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+        it_sample s = looped_tone(false);
+        for (int i = 0; i < rate / 10; ++i)
+            s.right.push_back(int16_t(std::lround(12000 * std::sin(two_pi * 660.0 * i / rate))));
+        s.name = "sides";
+        m.samples = {s};
+        if (with_instrument) {
+            it_instrument i;
+            i.name = "stereo";
+            m.instruments = {i};
+        }
+        openmpt_module* mod = load(write_it(m));
+        ASSERT_NE(mod, nullptr);
+        EXPECT_EQ(openmpt_module_get_num_instruments(mod), with_instrument ? 1 : 0);
+        if (with_instrument) {
+            EXPECT_EQ(owned(openmpt_module_get_instrument_name(mod, 0)), "stereo");
+        }
+        openmpt_module_destroy(mod);
+        const std::vector<float> pcm = render(m, 1.0);
+        const double left_a = tone_level(pcm, 440.0, 0.2, 0.9, 0), left_b = tone_level(pcm, 660.0, 0.2, 0.9, 0);
+        const double right_a = tone_level(pcm, 440.0, 0.2, 0.9, 1), right_b = tone_level(pcm, 660.0, 0.2, 0.9, 1);
+        EXPECT_GT(left_a, 0.05);
+        EXPECT_GT(right_b, 0.05);
+        EXPECT_LT(left_b, 0.01 * left_a);
+        EXPECT_LT(right_a, 0.01 * right_b);
+    }
+}
+
+// A sample of a looped 440 Hz part and a 660 Hz tail of 0.2 s, played at
+// row 0 and released by a note off at row 8: a sustain loop holds the 440 Hz
+// part until the note off and then plays the tail; a plain loop never lets go.
+TEST(itwriter, sustain_loop_holds_until_the_note_off)
+{
+    for (bool sustain : {true, false}) {
+        SCOPED_TRACE(sustain ? "sustain loop" : "plain loop");
+        it_sample s = looped_tone(false);
+        s.loop = !sustain;
+        s.sustain_loop = sustain;
+        s.sustain_begin = s.loop_begin;
+        s.sustain_end = s.loop_end;
+        for (int i = 0; i < rate / 5; ++i)
+            s.pcm.push_back(int16_t(std::lround(12000 * std::sin(two_pi * 660.0 * i / rate))));
+        it_module m;
+        m.orders = {0};
+        m.patterns = {make_pattern(32, 1)};
+        cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+        cell_at(m.patterns[0], 8, 0) = it_cell{it_note_off, 0, -1, 0, 0};
+        m.samples = {s};
+        const std::vector<float> pcm = render(m, 2.0);
+        EXPECT_GT(tone_level(pcm, 440.0, 0.2, 0.9), 0.1) << "held";
+        EXPECT_LT(tone_level(pcm, 660.0, 0.2, 0.9), 0.005) << "no tail while held";
+        const double tail = tone_level(pcm, 660.0, 1.08, 1.14);
+        const double after = tone_level(pcm, 440.0, 1.5, 1.9) + tone_level(pcm, 660.0, 1.5, 1.9);
+        if (sustain) {
+            EXPECT_GT(tail, 0.1) << "the tail after the note off";
+            EXPECT_LT(after, 0.005) << "silence after the tail";
+        } else {
+            EXPECT_LT(tail, 0.005);
+            EXPECT_GT(after, 0.1) << "the plain loop goes on";
+        }
+    }
+}
+
 TEST(itwriter, refuses_what_the_format_cannot_hold)
 {
     struct bad_case {
@@ -209,6 +465,42 @@ TEST(itwriter, refuses_what_the_format_cannot_hold)
              m.samples[0].loop = true;
              m.samples[0].loop_end = 11;
          }},
+        {"sustain loop past the end",
+         [](it_module& m) {
+             m.samples[0].sustain_loop = true;
+             m.samples[0].sustain_end = 11;
+         }},
+        {"stereo sides of different lengths", [](it_module& m) { m.samples[0].right.assign(9, 0); }},
+        {"instrument without its sample", [](it_module& m) { m.instruments[0].sample = 2; }},
+        {"fadeout 1025", [](it_module& m) { m.instruments[0].fadeout = 1025; }},
+        {"cutoff 128", [](it_module& m) { m.instruments[0].filter_cutoff = 128; }},
+        {"new-note action 4", [](it_module& m) { m.instruments[0].new_note_action = 4; }},
+        {"volume envelope above 64",
+         [](it_module& m) {
+             m.instruments[0].volume.nodes = {{0, 0}, {5, 65}};
+         }},
+        {"filter envelope below -32",
+         [](it_module& m) {
+             m.instruments[0].filter.nodes = {{0, -33}};
+         }},
+        {"envelope not starting at tick 0",
+         [](it_module& m) {
+             m.instruments[0].volume.nodes = {{1, 64}};
+         }},
+        {"envelope ticks not rising",
+         [](it_module& m) {
+             m.instruments[0].volume.nodes = {{0, 64}, {4, 32}, {4, 0}};
+         }},
+        {"26 envelope nodes",
+         [](it_module& m) {
+             for (int n = 0; n < 26; ++n) m.instruments[0].volume.nodes.push_back({n, 64});
+         }},
+        {"sustain past the last node",
+         [](it_module& m) {
+             m.instruments[0].volume.nodes = {{0, 64}, {4, 32}};
+             m.instruments[0].volume.sustain_begin = 1;
+             m.instruments[0].volume.sustain_end = 2;
+         }},
         {"pattern too large when packed",
          [](it_module& m) {
              m.patterns[0] = make_pattern(200, 64);
@@ -223,6 +515,7 @@ TEST(itwriter, refuses_what_the_format_cannot_hold)
         it_sample s;
         s.pcm.assign(10, 0);
         m.samples = {s};
+        m.instruments = {it_instrument{}};
         EXPECT_NO_THROW(write_it(m));
         c.spoil(m);
         EXPECT_THROW(write_it(m), std::invalid_argument);

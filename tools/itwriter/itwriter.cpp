@@ -1,6 +1,6 @@
 // Impulse Tracker module writer: lays out the header, the order list, the
-// offset tables, the sample headers, the packed patterns and the sample data,
-// in that order. Called by the music generator and the tests; throws
+// offset tables, the instrument headers, the sample headers, the packed
+// patterns and the sample data, in that order. Called by the music generator and the tests; throws
 // std::invalid_argument on input that the format cannot hold.
 #include "itwriter.h"
 
@@ -48,7 +48,7 @@ void check_range(int value, int low, int high, const char* what) { check(value >
 void check_cell(const it_cell& c)
 {
     check(c.note <= 119 || c.note == it_note_off || c.note == it_note_cut, "note out of range");
-    check_range(c.sample, 0, 99, "sample number out of range");
+    check_range(c.sample, 0, 99, "instrument or sample number out of range");
     check(c.volume <= 64 || (c.volume >= 128 && c.volume <= 192), "volume column out of range");
     check_range(c.effect, 0, 26, "effect out of range");
     check_range(c.param, 0, 255, "effect parameter out of range");
@@ -88,6 +88,18 @@ std::vector<uint8_t> pack_pattern(const it_pattern& p)
     return out;
 }
 
+void check_envelope(const it_envelope& e, int low, int high)
+{
+    check(e.nodes.size() <= 25, "too many envelope nodes");
+    for (size_t n = 0; n < e.nodes.size(); ++n) {
+        check_range(e.nodes[n].value, low, high, "envelope value out of range");
+        check_range(e.nodes[n].tick, 0, 65535, "envelope tick out of range");
+        check(n == 0 ? e.nodes[n].tick == 0 : e.nodes[n].tick > e.nodes[n - 1].tick, "envelope ticks must rise from 0");
+    }
+    const int count = int(e.nodes.size());
+    check(e.sustain_begin < 0 || (e.sustain_begin <= e.sustain_end && e.sustain_end < count), "bad sustain loop");
+}
+
 void check_module(const it_module& m)
 {
     check_range(m.speed, 1, 255, "speed out of range");
@@ -98,6 +110,7 @@ void check_module(const it_module& m)
     check(!m.orders.empty() && m.orders.size() <= 255, "order count out of range");
     check(m.patterns.size() <= 200, "too many patterns");
     check(m.samples.size() <= 99, "too many samples");
+    check(m.instruments.size() <= 99, "too many instruments");
     check(m.channel_pan.size() <= it_max_channels && m.channel_volume.size() <= it_max_channels, "too many channels");
     for (int pan : m.channel_pan) check_range(pan, 0, 64, "channel pan out of range");
     for (int vol : m.channel_volume) check_range(vol, 0, 64, "channel volume out of range");
@@ -107,8 +120,77 @@ void check_module(const it_module& m)
         check_range(s.default_volume, 0, 64, "sample volume out of range");
         check_range(s.global_volume, 0, 64, "sample global volume out of range");
         check(!s.loop || (s.loop_begin < s.loop_end && s.loop_end <= s.pcm.size()), "bad sample loop");
+        check(!s.sustain_loop || (s.sustain_begin < s.sustain_end && s.sustain_end <= s.pcm.size()),
+              "bad sustain loop");
         check(s.c5_speed > 0 && s.c5_speed <= 9999999, "C-5 speed out of range");
+        check(s.right.empty() || s.right.size() == s.pcm.size(), "stereo channels of different lengths");
     }
+    for (const it_instrument& i : m.instruments) {
+        check(i.sample >= 1 && size_t(i.sample) <= m.samples.size(), "instrument names no sample");
+        check_range(i.new_note_action, it_nna_cut, it_nna_note_fade, "new-note action out of range");
+        check_range(i.fadeout, 0, 1024, "fadeout out of range");
+        check_range(i.global_volume, 0, 128, "instrument global volume out of range");
+        check_range(i.filter_cutoff, -1, 127, "filter cutoff out of range");
+        check_range(i.filter_resonance, -1, 127, "filter resonance out of range");
+        check_envelope(i.volume, 0, 64);
+        check_envelope(i.filter, -32, 32);
+    }
+}
+
+// Flags byte, node count, loop begin and end (unused), sustain loop begin and
+// end, 25 nodes of (value, tick), one reserved byte: 82 bytes.
+void put_envelope(std::vector<uint8_t>& out, const it_envelope& e, int extra_flags)
+{
+    const bool on = !e.nodes.empty();
+    const bool sustain = e.sustain_begin >= 0;
+    put_u8(out, on ? (1 | (sustain ? 4 : 0) | extra_flags) : 0);
+    put_u8(out, int(e.nodes.size()));
+    put_u8(out, 0);
+    put_u8(out, 0);
+    put_u8(out, sustain ? e.sustain_begin : 0);
+    put_u8(out, sustain ? e.sustain_end : 0);
+    for (size_t n = 0; n < 25; ++n) {
+        const it_envelope_node node = n < e.nodes.size() ? e.nodes[n] : it_envelope_node{0, 0};
+        put_u8(out, uint8_t(int8_t(node.value)));
+        put_u16(out, uint32_t(node.tick));
+    }
+    put_u8(out, 0);
+}
+
+// One instrument header (554 bytes): every note of the keyboard plays its own
+// pitch on the instrument's one sample.
+void put_instrument(std::vector<uint8_t>& out, const it_instrument& i)
+{
+    put_magic(out, "IMPI");
+    put_text(out, "", 12);
+    put_u8(out, 0);
+    put_u8(out, i.new_note_action);
+    put_u8(out, 0);  // no duplicate check
+    put_u8(out, 0);
+    put_u16(out, uint32_t(i.fadeout));
+    put_u8(out, 0);   // no pitch-pan separation
+    put_u8(out, 60);  // around C-5
+    put_u8(out, i.global_volume);
+    put_u8(out, 128 | 32);  // default pan not used
+    put_u8(out, 0);         // no random volume
+    put_u8(out, 0);         // no random pan
+    put_u16(out, 0x0214);
+    put_u8(out, 0);
+    put_u8(out, 0);
+    put_text(out, i.name, 26);
+    put_u8(out, i.filter_cutoff >= 0 ? 128 | i.filter_cutoff : 0);
+    put_u8(out, i.filter_resonance >= 0 ? 128 | i.filter_resonance : 0);
+    put_u8(out, 0);  // no MIDI channel, program or bank
+    put_u8(out, 0);
+    put_u16(out, 0);
+    for (int note = 0; note < 120; ++note) {
+        put_u8(out, note);
+        put_u8(out, i.sample);
+    }
+    put_envelope(out, i.volume, 0);
+    put_envelope(out, it_envelope{}, 0);  // no pan envelope
+    put_envelope(out, i.filter, 128);     // the pitch envelope, used as a filter envelope
+    put_u32(out, 0);
 }
 
 }  // namespace
@@ -139,12 +221,12 @@ std::vector<uint8_t> write_it(const it_module& m)
     put_text(out, m.name, 26);
     put_u16(out, 0x1004);
     put_u16(out, uint32_t(order_count));
-    put_u16(out, 0);
+    put_u16(out, uint32_t(m.instruments.size()));
     put_u16(out, uint32_t(m.samples.size()));
     put_u16(out, uint32_t(m.patterns.size()));
     put_u16(out, 0x0214);
     put_u16(out, 0x0214);
-    put_u16(out, 1 | 8);  // stereo, linear slides, sample mode
+    put_u16(out, 1 | 8 | (m.instruments.empty() ? 0 : 4));  // stereo, linear slides, instruments
     put_u16(out, 0);
     put_u8(out, m.global_volume);
     put_u8(out, m.mix_volume);
@@ -161,11 +243,17 @@ std::vector<uint8_t> write_it(const it_module& m)
     for (int order : m.orders) put_u8(out, order);
     put_u8(out, 255);
 
+    const size_t instrument_table = out.size();
+    for (size_t i = 0; i < m.instruments.size(); ++i) put_u32(out, 0);
     const size_t sample_table = out.size();
     for (size_t i = 0; i < m.samples.size(); ++i) put_u32(out, 0);
     const size_t pattern_table = out.size();
     for (size_t i = 0; i < m.patterns.size(); ++i) put_u32(out, 0);
 
+    for (size_t i = 0; i < m.instruments.size(); ++i) {
+        set_u32(out, instrument_table + 4 * i, uint32_t(out.size()));
+        put_instrument(out, m.instruments[i]);
+    }
     std::vector<size_t> data_offset_fields;
     for (size_t i = 0; i < m.samples.size(); ++i) {
         const it_sample& s = m.samples[i];
@@ -174,7 +262,8 @@ std::vector<uint8_t> write_it(const it_module& m)
         put_text(out, "", 12);
         put_u8(out, 0);
         put_u8(out, s.global_volume);
-        put_u8(out, (s.pcm.empty() ? 0 : 1) | 2 | (s.loop ? 16 : 0));
+        put_u8(out,
+               (s.pcm.empty() ? 0 : 1) | 2 | (s.right.empty() ? 0 : 4) | (s.loop ? 16 : 0) | (s.sustain_loop ? 32 : 0));
         put_u8(out, s.default_volume);
         put_text(out, s.name, 26);
         put_u8(out, 1);   // signed samples
@@ -183,8 +272,8 @@ std::vector<uint8_t> write_it(const it_module& m)
         put_u32(out, s.loop ? s.loop_begin : 0);
         put_u32(out, s.loop ? s.loop_end : 0);
         put_u32(out, s.c5_speed);
-        put_u32(out, 0);
-        put_u32(out, 0);
+        put_u32(out, s.sustain_loop ? s.sustain_begin : 0);
+        put_u32(out, s.sustain_loop ? s.sustain_end : 0);
         data_offset_fields.push_back(out.size());
         put_u32(out, 0);
         put_u32(out, 0);  // no vibrato
@@ -195,7 +284,9 @@ std::vector<uint8_t> write_it(const it_module& m)
     }
     for (size_t i = 0; i < m.samples.size(); ++i) {
         set_u32(out, data_offset_fields[i], uint32_t(out.size()));
+        // a stereo sample stores its left channel, then its right
         for (int16_t v : m.samples[i].pcm) put_u16(out, uint16_t(v));
+        for (int16_t v : m.samples[i].right) put_u16(out, uint16_t(v));
     }
     return out;
 }

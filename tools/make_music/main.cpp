@@ -1,24 +1,46 @@
-// make_music: writes one of our modules to a file.
-//   make_music music  <output.it>   the demo's music
+// make_music: writes one of our modules to a file, or measures a module.
+//   make_music music  <output.it>   the demo's music, then its measured report
 //   make_music timing <output.it>   the timing module of the tests
+//   make_music report <input.it>    the measured report of any module
 // Run by the custom targets `music` and `timing_module`. Exits with status 1
-// and a message on stderr on a wrong command line or a failed write.
+// and a message on stderr on a wrong command line, a failed write or a file
+// that cannot be read or loaded.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "make_music.h"
+#include "report.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: make_music music|timing <output.it> | make_music report <input.it>\n");
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "music") != 0 && std::strcmp(argv[1], "timing") != 0)) {
-        std::fprintf(stderr, "usage: make_music music|timing <output.it>\n");
-        return 1;
+    if (argc != 3) return usage();
+    const char* command = argv[1];
+    if (std::strcmp(command, "report") == 0) {
+        std::ifstream in(argv[2], std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const music_report report = measure_music(bytes, true);
+        print_report(stdout, report);
+        return report.loaded ? 0 : 1;
     }
-    const bool music = std::strcmp(argv[1], "music") == 0;
+    if (std::strcmp(command, "music") != 0 && std::strcmp(command, "timing") != 0) return usage();
+    const bool music = std::strcmp(command, "music") == 0;
     const std::vector<uint8_t> bytes = music ? music_bytes() : timing_bytes();
     if (!save_bytes(argv[2], bytes)) {
         std::fprintf(stderr, "make_music: cannot write %s\n", argv[2]);
         return 1;
     }
+    if (music) print_report(stdout, measure_music(bytes, true));
     return 0;
 }

@@ -1,9 +1,14 @@
-// Instrument synthesis. Tonal instruments are additive: each partial has a
-// whole number of hertz, so one second of sound is exactly periodic and the
-// sustain loop (the last second of the sample) joins without a click. Drums
-// and effects are one-shot noise and sine sweeps through state-variable
+// Sample synthesis. Tonal samples are additive: each partial has a whole
+// number of hertz, so one second of sound is exactly periodic and a loop of
+// one second joins without a click. Held sounds (pads, leads) have a head
+// (attack and decay), a one-second sustain loop, and a release with the tail
+// of a reverb that ran over the whole sound: by the loop the reverb has
+// settled, so the loop is periodic with its reverb in it. Stereo comes from
+// voices detuned by whole hertz and placed left and right, from noise of
+// different seeds on each side, and from the reverb. Drums and effects are
+// one-shot noise, square clusters and sine sweeps through state-variable
 // filters. The noise comes from a xorshift generator with fixed seeds, so the
-// samples are the same on every run. Called by song.cpp and timing.cpp.
+// samples are the same on every run. Called by the composer and timing.cpp.
 #include "synth.h"
 
 #include <algorithm>
@@ -102,6 +107,24 @@ std::vector<partial> saw_partials(int base, const std::vector<int>& detunes, con
     return out;
 }
 
+// Adds one partial of hz hertz to wave: it starts brighter by `bright` and
+// settles from full level to `sustain` with the time constant `decay`; its
+// envelope holds from sample `head` on, so the rest is exactly periodic.
+void add_partial(std::vector<double>& wave, int head, int hz, double amp, double decay, double bright, double sustain,
+                 int vibrato_hz, double vibrato_depth, double start_phase)
+{
+    const double w = two_pi * hz / rate;
+    const double vib = vibrato_hz ? vibrato_depth * hz / vibrato_hz : 0.0;
+    for (size_t i = 0; i < wave.size(); ++i) {
+        const double t = double(std::min(int(i), head)) / rate;  // envelope frozen in the loop
+        const double b = 1.0 + bright * std::exp(-t / decay);
+        const double level = sustain + (1.0 - sustain) * std::exp(-t / decay);
+        double phase = w * double(i) + start_phase;
+        if (vib > 0) phase += vib * std::sin(two_pi * vibrato_hz * double(i) / rate);
+        wave[i] += amp * b * level * std::sin(phase);
+    }
+}
+
 it_sample make_tone(const tone_recipe& r)
 {
     const int head = int(r.head_s * rate);
@@ -110,18 +133,8 @@ it_sample make_tone(const tone_recipe& r)
     for (size_t k = 0; k < r.partials.size(); ++k) {
         const partial& q = r.partials[k];
         const double ratio = double(q.hz) / r.base_hz;
-        const double w = two_pi * q.hz / rate;
-        const double vib = r.vibrato_hz ? r.vibrato_depth * q.hz / r.vibrato_hz : 0.0;
-        const double start_phase = 0.61 * double(k);
-        const double decay = r.decay_s / std::sqrt(ratio);
-        for (int i = 0; i < length; ++i) {
-            const double t = double(std::min(i, head)) / rate;  // envelope frozen in the loop
-            const double bright = 1.0 + r.bright_start * (ratio > 1.01 ? 1.0 : 0.0) * std::exp(-t / decay);
-            const double level = r.sustain_level + (1.0 - r.sustain_level) * std::exp(-t / decay);
-            double phase = w * i + start_phase;
-            if (vib > 0) phase += vib * std::sin(two_pi * r.vibrato_hz * i / rate);
-            wave[i] += q.amp * bright * level * std::sin(phase);
-        }
+        add_partial(wave, head, q.hz, q.amp, r.decay_s / std::sqrt(ratio), r.bright_start * (ratio > 1.01 ? 1.0 : 0.0),
+                    r.sustain_level, r.vibrato_hz, r.vibrato_depth, 0.61 * double(k));
     }
     const int attack = std::max(1, int(r.attack_s * rate));
     for (int i = 0; i < std::min(attack, length); ++i) wave[i] *= double(i) / attack;
@@ -136,91 +149,353 @@ it_sample make_tone(const tone_recipe& r)
     return s;
 }
 
+// ---- stereo sounds ----
+
+struct stereo {
+    std::vector<double> l, r;
+};
+
+stereo make_stereo(size_t length) { return stereo{std::vector<double>(length, 0.0), std::vector<double>(length, 0.0)}; }
+
+// Both sides to 16-bit PCM at one gain, the louder side peaking at 0.95.
+void to_stereo_pcm(const stereo& s, it_sample& out)
+{
+    double peak = 1e-9;
+    for (size_t i = 0; i < s.l.size(); ++i) peak = std::max({peak, std::fabs(s.l[i]), std::fabs(s.r[i])});
+    out.pcm.resize(s.l.size());
+    out.right.resize(s.r.size());
+    for (size_t i = 0; i < s.l.size(); ++i) {
+        out.pcm[i] = int16_t(std::lround(s.l[i] / peak * 0.95 * 32767.0));
+        out.right[i] = int16_t(std::lround(s.r[i] / peak * 0.95 * 32767.0));
+    }
+}
+
+// A stereo sample of the sound, at its default volume.
+it_sample stereo_sample(const char* name, const stereo& s, int volume)
+{
+    it_sample out;
+    out.name = name;
+    to_stereo_pcm(s, out);
+    out.default_volume = volume;
+    return out;
+}
+
+// Equal-power pan gains for pan -1 (left) .. 1 (right).
+double pan_left(double pan) { return std::cos((pan + 1.0) * 3.141592653589793 / 4.0); }
+double pan_right(double pan) { return std::sin((pan + 1.0) * 3.141592653589793 / 4.0); }
+
+// A reverb of eight damped feedback combs and four all-passes per side (the
+// right side's delays a little longer, so the sides decorrelate). Its wet
+// signal is added to the sound at `wet` times the dry sound's energy.
+// feedback sets the decay (0.84: about 1.2 s to -60 dB), damp the darkening.
+void add_reverb(stereo& s, double wet, double feedback, double damp)
+{
+    const int comb_delay[8] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+    const int pass_delay[4] = {556, 441, 341, 225};
+    stereo out = make_stereo(s.l.size());
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<double>& in = side == 0 ? s.l : s.r;
+        std::vector<double>& y = side == 0 ? out.l : out.r;
+        const int spread = side == 0 ? 0 : 23;
+        for (int c = 0; c < 8; ++c) {
+            std::vector<double> buf(size_t(comb_delay[c] + spread), 0.0);
+            double store = 0;
+            size_t pos = 0;
+            for (size_t i = 0; i < in.size(); ++i) {
+                const double o = buf[pos];
+                store = o * (1.0 - damp) + store * damp;
+                buf[pos] = 0.5 * (s.l[i] + s.r[i]) + store * feedback;
+                pos = pos + 1 == buf.size() ? 0 : pos + 1;
+                y[i] += o;
+            }
+        }
+        for (int a = 0; a < 4; ++a) {
+            std::vector<double> buf(size_t(pass_delay[a] + spread), 0.0);
+            size_t pos = 0;
+            for (double& v : y) {
+                const double b = buf[pos];
+                buf[pos] = v + b * 0.5;
+                v = b - v;
+                pos = pos + 1 == buf.size() ? 0 : pos + 1;
+            }
+        }
+    }
+    double dry_energy = 0, wet_energy = 0;
+    for (size_t i = 0; i < s.l.size(); ++i) {
+        dry_energy += s.l[i] * s.l[i] + s.r[i] * s.r[i];
+        wet_energy += out.l[i] * out.l[i] + out.r[i] * out.r[i];
+    }
+    const double gain = wet_energy > 0 ? std::sqrt(wet * dry_energy / wet_energy) : 0.0;
+    for (size_t i = 0; i < s.l.size(); ++i) {
+        s.l[i] += gain * out.l[i];
+        s.r[i] += gain * out.r[i];
+    }
+}
+
+// A voice of a held sound: detuned by whole hertz, placed in the stereo field.
+struct voice {
+    int detune_hz;
+    double pan;  // -1 left .. 1 right
+    double weight;
+};
+
+struct held_recipe {
+    const char* name;
+    int base_hz;  // the sample's pitch (its C-5 plays middle C)
+    std::vector<voice> voices;
+    int partials;
+    double slope;  // partial n weighs 1 / n^slope
+    bool odd_only;
+    double attack_s;
+    double decay_s;        // time constant of the decay to the sustain
+    double bright_start;   // extra weight of the upper partials at the attack
+    double sustain_level;  // level of the loop relative to the attack
+    int vibrato_hz;        // 0: none
+    double vibrato_depth;  // relative frequency deviation
+    double head_s;         // seconds before the loop (long enough for the reverb to settle)
+    double release_s;      // time constant of the release after the loop
+    double tail_s;         // seconds after the loop
+    double reverb;         // wet energy relative to dry, 0: none
+    int volume;
+};
+
+// A held sound: head, one-second sustain loop, release and reverb tail.
+it_sample make_held(const held_recipe& r)
+{
+    const int head = int(std::lround(r.head_s * rate));
+    const int loop_end = head + rate;
+    const int length = loop_end + int(r.tail_s * rate);
+    const int attack = std::max(1, int(r.attack_s * rate));
+    stereo s = make_stereo(size_t(length));
+    std::vector<double> wave(size_t(length), 0.0);
+    for (size_t v = 0; v < r.voices.size(); ++v) {
+        std::fill(wave.begin(), wave.end(), 0.0);
+        const int f0 = r.base_hz + r.voices[v].detune_hz;
+        for (int n = 1; n <= r.partials; ++n) {
+            if (r.odd_only && n % 2 == 0) continue;
+            const int hz = f0 * n;
+            if (hz > 15000) break;
+            add_partial(wave, head, hz, r.voices[v].weight / std::pow(double(n), r.slope),
+                        r.decay_s / std::sqrt(double(n)), r.bright_start * (n > 1 ? 1.0 : 0.0), r.sustain_level,
+                        r.vibrato_hz, r.vibrato_depth, 0.61 * double(n) + 1.7 * double(v));
+        }
+        const double gl = pan_left(r.voices[v].pan), gr = pan_right(r.voices[v].pan);
+        for (int i = 0; i < length; ++i) {
+            double env = i < attack ? double(i) / attack : 1.0;
+            if (i >= loop_end) env *= std::exp(-double(i - loop_end) / (r.release_s * rate));
+            s.l[size_t(i)] += gl * env * wave[size_t(i)];
+            s.r[size_t(i)] += gr * env * wave[size_t(i)];
+        }
+    }
+    if (r.reverb > 0) add_reverb(s, r.reverb, 0.84, 0.3);
+    // the last 5 ms of the tail fade to zero
+    for (int i = std::max(loop_end, length - 220); i < length; ++i) {
+        const double g = double(length - i) / 220.0;
+        s.l[size_t(i)] *= g;
+        s.r[size_t(i)] *= g;
+    }
+    it_sample out = stereo_sample(r.name, s, r.volume);
+    out.c5_speed = uint32_t(std::lround(rate * middle_c / r.base_hz));
+    out.sustain_loop = true;
+    out.sustain_begin = uint32_t(head);
+    out.sustain_end = uint32_t(loop_end);
+    return out;
+}
+
+// A bass: one saw, mono, with a plain loop (its instrument shapes the release
+// and the filter).
+it_sample make_bass()
+{
+    tone_recipe r{"bass", 55, saw_partials(55, {0}, {1.0}, 60, 1.0, false), 0.003, 0.2, 0.6, 0.8, 0.4, 0, 0.0, 64};
+    return make_tone(r);
+}
+
+// A plucked string: bright saw partials that die away, the higher ones first,
+// two voices a hertz apart on the two sides, with a reverb tail.
+it_sample make_pluck()
+{
+    const int length = int(1.6 * rate);
+    stereo s = make_stereo(size_t(length));
+    const int base = 440;
+    const int detune[2] = {-1, 1};
+    for (int side = 0; side < 2; ++side) {
+        std::vector<double>& out = side == 0 ? s.l : s.r;
+        for (int n = 1; n <= 24; ++n) {
+            const double hz = double((base + detune[side]) * n);
+            if (hz > 15000) break;
+            const double decay = 0.35 / std::pow(double(n), 0.7);
+            for (int i = 0; i < length; ++i) {
+                const double t = double(i) / rate;
+                out[size_t(i)] += std::sin(two_pi * hz * t + 0.4 * n) * std::exp(-t / decay) / n;
+            }
+        }
+        for (int i = 0; i < 40; ++i) out[size_t(i)] *= double(i) / 40.0;
+    }
+    add_reverb(s, 0.35, 0.8, 0.3);
+    it_sample out = stereo_sample("pluck", s, 48);
+    out.c5_speed = uint32_t(std::lround(rate * middle_c / base));
+    return out;
+}
+
+// A bell: inharmonic partials, a little wider apart on the right, and a long
+// reverb tail.
+it_sample make_bell()
+{
+    const int length = int(3.0 * rate);
+    stereo s = make_stereo(size_t(length));
+    const double ratio[5] = {1.0, 2.0, 2.76, 4.07, 5.4};
+    const double weight[5] = {1.0, 0.5, 0.4, 0.25, 0.15};
+    for (int side = 0; side < 2; ++side) {
+        std::vector<double>& out = side == 0 ? s.l : s.r;
+        for (int k = 0; k < 5; ++k) {
+            const double hz = 880.0 * ratio[k] * (side == 0 ? 1.0 : 1.0 + 0.0015 * k);
+            const double decay = 1.2 / (1.0 + k);
+            for (int i = 0; i < length; ++i) {
+                const double t = double(i) / rate;
+                out[size_t(i)] +=
+                    weight[k] * std::sin(two_pi * hz * t) * std::exp(-t / decay) * std::min(1.0, t / 0.002);
+            }
+        }
+    }
+    add_reverb(s, 0.5, 0.84, 0.2);
+    it_sample out = stereo_sample("bell", s, 40);
+    out.c5_speed = uint32_t(std::lround(rate * middle_c / 880.0));
+    return out;
+}
+
 it_sample make_kick()
 {
-    const int length = int(0.42 * rate);
-    std::vector<double> wave(length);
+    const int length = int(0.45 * rate);
+    std::vector<double> wave(size_t(length), 0.0);
     double phase = 0;
     noise_state ns{0x1234567u};
+    svf f;
     for (int i = 0; i < length; ++i) {
         const double t = double(i) / rate;
-        const double f = 46.0 + 110.0 * std::exp(-t / 0.035);
-        phase += two_pi * f / rate;
-        const double body = std::sin(phase) * std::exp(-t / 0.16);
-        const double click = noise(ns) * std::exp(-t / 0.003) * 0.4;
-        wave[i] = std::tanh(1.6 * (body + click));
+        const double hz = 48.0 + 120.0 * std::exp(-t / 0.03);
+        phase += two_pi * hz / rate;
+        const double body = std::sin(phase) * std::exp(-t / 0.11);
+        double low, high, band;
+        svf_step(f, noise(ns), 3500.0, 1.0, low, high, band);
+        const double click = band * std::exp(-t / 0.004) * 0.5;
+        wave[size_t(i)] = std::tanh(3.0 * (body + click));
     }
+    for (int i = length - 200; i < length; ++i) wave[size_t(i)] *= double(length - i) / 200.0;
     return one_shot("kick", wave, 64);
 }
 
+// A snare with body: two drum modes around 190 and 330 Hz under a noise
+// band of about 1 to 5 kHz, and a short room on both sides.
 it_sample make_snare()
 {
-    const int length = int(0.32 * rate);
-    std::vector<double> wave(length);
+    const int length = int(0.7 * rate);
+    stereo s = make_stereo(size_t(length));
     noise_state ns{0x9e3779b9u};
-    svf f;
-    double phase = 0;
+    svf band_filter, high_filter;
+    double p1 = 0, p2 = 0;
     for (int i = 0; i < length; ++i) {
         const double t = double(i) / rate;
-        double low, high, band;
-        svf_step(f, noise(ns), 5000.0, 0.9, low, high, band);
-        phase += two_pi * (185.0 + 60.0 * std::exp(-t / 0.02)) / rate;
-        wave[i] = 0.55 * std::sin(phase) * std::exp(-t / 0.05) + 0.8 * (band + 0.4 * high) * std::exp(-t / 0.09);
+        p1 += two_pi * (190.0 + 50.0 * std::exp(-t / 0.015)) / rate;
+        p2 += two_pi * 330.0 / rate;
+        const double body = (std::sin(p1) + 0.5 * std::sin(p2)) * std::exp(-t / 0.09);
+        double low, high, band, low2, high2, band2;
+        const double n = noise(ns);
+        svf_step(band_filter, n, 2500.0, 1.3, low, high, band);
+        svf_step(high_filter, n, 6000.0, 0.8, low2, high2, band2);
+        const double rattle = (0.9 * band + 0.15 * high2) * std::exp(-t / 0.13);
+        const double v = std::tanh(1.8 * (0.75 * body + rattle));  // saturated: more body for its peak
+        s.l[size_t(i)] = v;
+        s.r[size_t(i)] = v;
     }
-    return one_shot("snare", wave, 56);
+    add_reverb(s, 0.18, 0.72, 0.35);
+    for (int i = length - 400; i < length; ++i) {
+        s.l[size_t(i)] *= double(length - i) / 400.0;
+        s.r[size_t(i)] *= double(length - i) / 400.0;
+    }
+    return stereo_sample("snare", s, 60);
+}
+
+// Metal: six square waves at inharmonic frequencies (times `scale`), plus
+// noise, through a band-pass and a high-pass. Each side has its own noise
+// and its squares a little apart, so the cymbals are wide.
+stereo metal(int length, double scale, double decay_s, double noise_mix, uint32_t seed, double cutoff)
+{
+    const double hz[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+    stereo s = make_stereo(size_t(length));
+    for (int side = 0; side < 2; ++side) {
+        std::vector<double>& out = side == 0 ? s.l : s.r;
+        noise_state ns{seed + 977u * uint32_t(side)};
+        svf band_filter, high_filter;
+        for (int i = 0; i < length; ++i) {
+            const double t = double(i) / rate;
+            double cluster = 0;
+            for (int k = 0; k < 6; ++k) {
+                const double f = hz[k] * scale * (1.0 + 0.004 * side * (k + 1));
+                cluster += std::fmod(f * t, 1.0) < 0.5 ? 1.0 : -1.0;
+            }
+            const double x = cluster / 6.0 + noise_mix * noise(ns);
+            double low, high, band, low2, high2, band2;
+            svf_step(band_filter, x, cutoff * 1.3, 0.9, low, high, band);
+            svf_step(high_filter, band + 0.5 * high, cutoff, 0.7, low2, high2, band2);
+            out[size_t(i)] = std::tanh(2.0 * high2) * std::exp(-t / decay_s) * std::min(1.0, t / 0.0005);
+        }
+    }
+    return s;
 }
 
 it_sample make_hat(bool open)
 {
-    const int length = int((open ? 0.45 : 0.09) * rate);
-    std::vector<double> wave(length);
-    noise_state ns{open ? 0x51ed270bu : 0x2545f491u};
-    svf f;
-    for (int i = 0; i < length; ++i) {
-        const double t = double(i) / rate;
-        double low, high, band;
-        svf_step(f, noise(ns), 7000.0, 0.6, low, high, band);
-        wave[i] = high * std::exp(-t / (open ? 0.14 : 0.022));
-    }
-    return one_shot(open ? "open hat" : "hat", wave, open ? 30 : 32);
+    const stereo s =
+        metal(int((open ? 0.5 : 0.12) * rate), 1.6, open ? 0.16 : 0.03, 0.8, open ? 0x51ed270bu : 0x2545f491u, 7000.0);
+    it_sample out = stereo_sample(open ? "hat open" : "hat closed", s, open ? 44 : 48);
+    out.global_volume = 26;  // the metal is dense: it sits well under the rest
+    return out;
 }
 
 it_sample make_crash()
 {
-    const int length = int(2.2 * rate);
-    std::vector<double> wave(length);
-    noise_state ns{0x7f4a7c15u};
-    svf f;
-    for (int i = 0; i < length; ++i) {
-        const double t = double(i) / rate;
-        double low, high, band;
-        svf_step(f, noise(ns), 5200.0, 0.5, low, high, band);
-        wave[i] = (high + 0.3 * band) * std::exp(-t / 0.6) * std::min(1.0, t / 0.002);
-    }
-    return one_shot("crash", wave, 36);
+    stereo s = metal(int(2.6 * rate), 2.3, 0.7, 1.2, 0x7f4a7c15u, 4500.0);
+    add_reverb(s, 0.2, 0.84, 0.2);
+    return stereo_sample("cymbal crash", s, 40);
 }
 
-// Noise through a band-pass that sweeps up, with a rising tone under it, for
-// the builds before each cut: 22 rows of 120 ms.
+// A crash played backwards: it swells for two seconds into the downbeat.
+it_sample make_reverse()
+{
+    stereo s = metal(int(2.0 * rate), 2.1, 0.6, 1.2, 0x3c6ef372u, 4000.0);
+    add_reverb(s, 0.4, 0.84, 0.2);
+    std::reverse(s.l.begin(), s.l.end());
+    std::reverse(s.r.begin(), s.r.end());
+    for (int i = 0; i < 100; ++i) {
+        s.l[s.l.size() - 1 - size_t(i)] *= double(i) / 100.0;
+        s.r[s.r.size() - 1 - size_t(i)] *= double(i) / 100.0;
+    }
+    return stereo_sample("cymbal reverse", s, 40);
+}
+
+// Noise through a band-pass that sweeps up, over a rising tone, for the
+// builds before the cuts: 22 rows of 120 ms, different noise on each side.
 it_sample make_riser()
 {
     const double seconds = 22 * 0.12;
     const int length = int(seconds * rate);
-    std::vector<double> wave(length);
-    noise_state ns{0x0badf00du};
-    svf f;
-    double phase = 0;
-    for (int i = 0; i < length; ++i) {
-        const double t = double(i) / rate;
-        const double x = t / seconds;
-        double low, high, band;
-        svf_step(f, noise(ns), 300.0 * std::pow(30.0, x), 0.35, low, high, band);
-        phase += two_pi * (220.0 * std::pow(4.0, x)) / rate;
-        const double swell = x * x;
-        const double tail = std::min(1.0, (seconds - t) / 0.01);
-        wave[i] = (0.8 * band + 0.25 * std::sin(phase)) * swell * tail;
+    stereo s = make_stereo(size_t(length));
+    for (int side = 0; side < 2; ++side) {
+        std::vector<double>& out = side == 0 ? s.l : s.r;
+        noise_state ns{0x0badf00du + 31u * uint32_t(side)};
+        svf f;
+        double phase = 0;
+        for (int i = 0; i < length; ++i) {
+            const double t = double(i) / rate;
+            const double x = t / seconds;
+            double low, high, band;
+            svf_step(f, noise(ns), 300.0 * std::pow(30.0, x), 0.35, low, high, band);
+            phase += two_pi * (220.0 * std::pow(4.0, x) * (side == 0 ? 1.0 : 1.01)) / rate;
+            const double tail = std::min(1.0, (seconds - t) / 0.01);
+            out[size_t(i)] = (0.8 * band + 0.25 * std::sin(phase)) * x * x * tail;
+        }
     }
-    return one_shot("riser", wave, 44);
+    return stereo_sample("fx riser", s, 44);
 }
 
 }  // namespace
@@ -242,31 +517,74 @@ std::vector<it_sample> synth_all_samples()
     s.push_back(make_snare());
     s.push_back(make_hat(false));
     s.push_back(make_hat(true));
-    // bass: a warm saw that loses its top after the attack
-    s.push_back(
-        make_tone({"bass", 65, saw_partials(65, {0}, {1.0}, 24, 1.2, false), 0.004, 0.25, 1.2, 0.6, 0.5, 0, 0.0, 52}));
-    // pad: three slightly detuned saws, the outer ones quieter, soft attack
-    s.push_back(make_tone({"pad", 220, saw_partials(220, {-1, 0, 1}, {0.4, 1.0, 0.4}, 18, 1.5, false), 0.25, 1.5, 0.0,
-                           0.8, 0.6, 0, 0.0, 36}));
-    // lead: square-like with a touch of the octave, and vibrato
-    s.push_back(make_tone(
-        {"lead", 440, saw_partials(440, {0}, {1.0}, 15, 1.1, true), 0.01, 0.4, 0.6, 0.75, 0.4, 5, 0.005, 40}));
-    // pluck for the arpeggios: bright attack, fast decay to a quiet loop
-    s.push_back(make_tone(
-        {"pluck", 440, saw_partials(440, {0}, {1.0}, 12, 1.0, false), 0.002, 0.12, 1.5, 0.04, 0.6, 0, 0.0, 34}));
-    s.push_back(make_riser());
     s.push_back(make_crash());
-    // bell for the intro, the chaos and the closing chord: inharmonic partials
-    s.push_back(make_tone({"bell",
-                           880,
-                           {{880, 1.0}, {1760, 0.5}, {2429, 0.4}, {3582, 0.25}, {4752, 0.15}},
-                           0.002,
-                           0.6,
-                           0.0,
-                           0.05,
-                           1.2,
+    s.push_back(make_reverse());
+    s.push_back(make_riser());
+    s.push_back(make_bass());
+    // pad: five saw voices a hertz or two apart, spread across the field,
+    // an octave below for warmth and a quiet octave above for air
+    s.push_back(make_held({"pad",
+                           220,
+                           {{0, 0.0, 0.6},
+                            {-1, -0.9, 1.0},
+                            {1, 0.9, 1.0},
+                            {-2, 0.5, 0.5},
+                            {2, -0.5, 0.5},
+                            {221, -0.6, 0.25},
+                            {219, 0.6, 0.25},
+                            {-110, -0.3, 0.9},
+                            {-109, 0.3, 0.9}},
+                           30,
+                           0.95,
+                           false,
+                           0.02,
+                           1.0,
+                           0.3,
+                           0.8,
                            0,
                            0.0,
-                           34}));
+                           1.4,
+                           0.35,
+                           1.6,
+                           0.45,
+                           40}));
+    // lead: a bright saw pair, a hertz apart left and right, with vibrato
+    s.push_back(make_held({"lead saw",
+                           440,
+                           {{-1, -0.7, 1.0}, {1, 0.7, 1.0}},
+                           30,
+                           0.85,
+                           false,
+                           0.005,
+                           0.4,
+                           0.5,
+                           0.7,
+                           5,
+                           0.004,
+                           1.4,
+                           0.12,
+                           1.6,
+                           0.3,
+                           48}));
+    // glass: hollow odd partials with the octave above, for the counter lines
+    s.push_back(make_held({"lead glass",
+                           440,
+                           {{0, -0.4, 1.0}, {2, 0.6, 0.8}, {880 - 440, 0.0, 0.35}},
+                           15,
+                           1.4,
+                           true,
+                           0.01,
+                           0.25,
+                           1.0,
+                           0.45,
+                           6,
+                           0.003,
+                           1.4,
+                           0.2,
+                           1.6,
+                           0.4,
+                           44}));
+    s.push_back(make_pluck());
+    s.push_back(make_bell());
     return s;
 }

@@ -1,0 +1,30 @@
+// The instruments of our music: which sample each plays, its volume and
+// filter envelopes, its new-note action and fadeout. Called by the composer
+// (song.cpp). Pure data: it cannot fail.
+#pragma once
+
+#include <vector>
+
+#include "itwriter.h"
+
+// Instrument numbers (1-based, as in the pattern's instrument column).
+enum music_instrument {
+    ins_kick = 1,
+    ins_snare,
+    ins_hat,
+    ins_open_hat,
+    ins_crash,
+    ins_reverse,
+    ins_riser,
+    ins_bass,
+    ins_pad,
+    ins_lead,
+    ins_echo,  // the lead's sample, darker, for its echoes
+    ins_glass,
+    ins_pluck,
+    ins_bell,
+    ins_count_plus_one
+};
+
+// All the instruments, in the order of music_instrument.
+std::vector<it_instrument> music_instruments();
