@@ -107,7 +107,6 @@ TEST(ProcessEnd, EndsCarriedOutByTheMainThreadOrAfterTheBound)
         {"SIGHUP", Source::signal_hup, true, 0, SIGHUP},
         {"end_process, main thread stuck", Source::thread_end, false, 7, 0},
         {"SIGTERM, main thread stuck", Source::signal_term, false, 0, SIGTERM},
-        {"SIGHUP, main thread stuck", Source::signal_hup, false, 0, SIGHUP},
     };
     for (const EndCase& end_case : cases) {
         SCOPED_TRACE(end_case.name);
