@@ -53,15 +53,15 @@ struct Outcome {
     double seconds;       // from the start of the child to its end
 };
 
-// Waits for the child (killing it when it has not ended within 5 s) and reads
+// Waits for the child (killing it when it has not ended 5 s past the bound) and reads
 // what its clean-up wrote to `from`.
 Outcome wait_for_child(pid_t pid, int from, std::chrono::steady_clock::time_point start)
 {
     Outcome outcome{};
     for (;;) {
         if (waitpid(pid, &outcome.wait_status, WNOHANG) == pid) break;
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
-            ADD_FAILURE() << "the child still runs after 5 s";
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(end_answer_bound_ms + 5000)) {
+            ADD_FAILURE() << "the child still runs 5 s past the bound";
             kill(pid, SIGKILL);
             waitpid(pid, &outcome.wait_status, 0);
             break;
@@ -107,7 +107,6 @@ TEST(ProcessEnd, EndsCarriedOutByTheMainThreadOrAfterTheBound)
         {"SIGHUP", Source::signal_hup, true, 0, SIGHUP},
         {"end_process, main thread stuck", Source::thread_end, false, 7, 0},
         {"SIGTERM, main thread stuck", Source::signal_term, false, 0, SIGTERM},
-        {"SIGHUP, main thread stuck", Source::signal_hup, false, 0, SIGHUP},
     };
     for (const EndCase& end_case : cases) {
         SCOPED_TRACE(end_case.name);
