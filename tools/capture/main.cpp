@@ -135,7 +135,7 @@ bool write_frame_png(const std::string& path, const std::vector<uint8_t>& pictur
 bool png_sink(int64_t, int64_t index, const std::vector<uint8_t>& picture, int, std::string& error)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06lld.png", (long long)(index_offset + index));
+    std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(index_offset) + index);
     const std::string path = staging_dir + name;
     if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
