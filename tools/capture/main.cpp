@@ -160,18 +160,18 @@ bool open_picture(const CaptureOptions& o, std::string& error)
 {
     plan_picture(o.width, o.height, o.wide, o.supersample);
     const int width = picture_layout.render_width, height = picture_layout.render_height;
-    if (!offscreen_open(width, height)) {
-        // Too large for the driver, or no driver at all.
-        if (offscreen_open(64, 48) && !picture_fits_driver(error)) {
-            offscreen_close();
-            return false;
-        }
+    // The driver's limits first, from a small context: a pbuffer beyond them
+    // may still be made, at the cost of its memory, and then drawn wrong.
+    if (offscreen_open(64, 48)) {
+        const bool fits = picture_fits_driver(error);
         offscreen_close();
+        if (!fits) return false;
+    }
+    if (!offscreen_open(width, height)) {
         error = "cannot open an offscreen OpenGL context of " + std::to_string(width) + "x" + std::to_string(height) +
             " (Mesa's EGL with llvmpipe; is libegl-mesa0 installed?)";
         return false;
     }
-    if (!picture_fits_driver(error)) return false;
     load_textures();
     build_grid();
     build_meshes();
