@@ -382,6 +382,21 @@ TEST_F(Capture, ErrorsAreClearAndLeaveNothingBehind)
          "orders 0 to 18",
          1},
         {"stills past a scene", {"--data", "@data", "--stills", "@out/s", "--at", "4"}, nullptr, "past the end", 1},
+        {"size not 16:9", {"--frame", "16:9", "--size", "1280x960", "--frames", "@out/f"}, nullptr, "not 16:9", 2},
+        {"supersampling too high", {"--supersample", "5", "--frames", "@out/f"}, nullptr, "from 1 to 4", 2},
+        {"unknown preset", {"--preset", "4k", "--frames", "@out/f"}, nullptr, "no preset '4k'", 2},
+        {"Matroska named .mp4",
+         {"--preset", "archive", "--video", "@out/v.mp4"},
+         nullptr,
+         "name the file with .mkv",
+         2},
+        {"loudness without video", {"--loudnorm", "--frames", "@out/f"}, nullptr, "goes with --video", 2},
+        {"drawn larger than the driver draws",
+         {"--data", "@data", "--orders", "0", "--max-seconds", "0.02", "--size", "4400x3300", "--supersample", "4",
+          "--frames", "@out/f"},
+         nullptr,
+         "draws at most",
+         1},
     };
     for (const ErrorCase& c : cases) {
         std::vector<std::string> arguments = {"--quiet"};

@@ -97,12 +97,15 @@ void read_reports(Running& run)
     run.partial.append(buffer, size_t(n));
     size_t line_end;
     while ((line_end = run.partial.find('\n')) != std::string::npos) {
-        long long done = 0;
-        int order = 0, scene = 0;
-        if (std::sscanf(run.partial.c_str(), "%lld %d %d", &done, &order, &scene) == 3) {
+        // "DONE ORDER SCENE", written by progress_update in the piece.
+        char* end = nullptr;
+        const long long done = std::strtoll(run.partial.c_str(), &end, 10);
+        const long order = std::strtol(end, &end, 10);
+        const long scene = std::strtol(end, &end, 10);
+        if (end == run.partial.c_str() + line_end) {
             run.done = done;
-            run.order = order;
-            run.scene = scene;
+            run.order = int(order);
+            run.scene = int(scene);
         }
         run.partial.erase(0, line_end + 1);
     }

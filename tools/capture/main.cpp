@@ -137,7 +137,7 @@ bool write_frame_png(const std::string& path, const std::vector<uint8_t>& pictur
 bool png_sink(int64_t, int64_t index, const std::vector<uint8_t>& picture, int, std::string& error)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06lld.png", (long long)(index_offset + index));
+    std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(index_offset) + index);
     const std::string path = staging_dir + name;
     if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
@@ -162,18 +162,18 @@ bool open_picture(const CaptureOptions& o, std::string& error)
 {
     plan_picture(o.width, o.height, o.wide, o.supersample);
     const int width = picture_layout.render_width, height = picture_layout.render_height;
-    if (!offscreen_open(width, height)) {
-        // Too large for the driver, or no driver at all.
-        if (offscreen_open(64, 48) && !picture_fits_driver(error)) {
-            offscreen_close();
-            return false;
-        }
+    // The driver's limits first, from a small context: a pbuffer beyond them
+    // may still be made, at the cost of its memory, and then drawn wrong.
+    if (offscreen_open(64, 48)) {
+        const bool fits = picture_fits_driver(error);
         offscreen_close();
+        if (!fits) return false;
+    }
+    if (!offscreen_open(width, height)) {
         error = "cannot open an offscreen OpenGL context of " + std::to_string(width) + "x" + std::to_string(height) +
             " (Mesa's EGL with llvmpipe; is libegl-mesa0 installed?)";
         return false;
     }
-    if (!picture_fits_driver(error)) return false;
     reshape(width, height);
     load_textures();
     build_grid();

@@ -2,7 +2,6 @@
 #include "options.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,10 +101,12 @@ bool parse_count(const std::string& name, const std::string& value, int low, int
 // "FIRST:COUNT:INDEX", the frames of one piece.
 bool parse_piece(const std::string& text, CaptureOptions& o)
 {
-    long long first = -1, count = 0, index = -1;
-    char end = 0;
-    if (std::sscanf(text.c_str(), "%lld:%lld:%lld%c", &first, &count, &index, &end) != 3) return false;
-    if (first < 0 || count <= 0 || index < 0) return false;
+    const size_t colon = text.find(':'), second = text.find(':', colon + 1);
+    if (colon == std::string::npos || second == std::string::npos) return false;
+    int first = -1, count = 0, index = -1;
+    if (!parse_int(text.substr(0, colon), first) || !parse_int(text.substr(colon + 1, second - colon - 1), count) ||
+        !parse_int(text.substr(second + 1), index) || count == 0)
+        return false;
     o.piece_first = first;
     o.piece_count = count;
     o.piece_index = index;
