@@ -9,7 +9,7 @@
 // drawing everything (draw_all set, the literal path) and skipping what cannot
 // change a pixel (what the demo does); the medians of both are printed, the
 // skipping path's with the frames per second it allows. With DEMO_DRAW_ALL=1
-// only the literal path is timed. A second pass draws the frame, on the path
+// both timings draw everything. A second pass draws the frame, on the path
 // the demo takes, in its three stages with glFinish() after each: background
 // (clear, lights, cloud layer), the scene, the overlays (veil, twinkles,
 // letterbox), to show where the time goes. Run from data/ (or give the data
@@ -186,7 +186,8 @@ int main(int argc, char** argv)
               [](const SceneResult& a, const SceneResult& b) { return a.literal_ms > b.literal_ms; });
 
     std::printf("frame ms: all drawn (DEMO_DRAW_ALL=1) | %s\n\n",
-                literal_only ? "(skipping not timed)" : "skipping what cannot change a pixel (the demo's path)");
+                literal_only ? "all drawn as well (DEMO_DRAW_ALL=1)"
+                             : "skipping what cannot change a pixel (the demo's path)");
     std::printf("scene              all drawn  skipping     fps   | background  scene  overlays (ms, staged)\n");
     int short_of_60 = 0;
     for (const SceneResult& r : results) {
