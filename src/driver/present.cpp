@@ -57,29 +57,6 @@ bool driver_has(long major, long minor, const char* extension)
     return false;
 }
 
-// Clears the part of the window's framebuffer outside the picture to black.
-void clear_borders(const PictureRect& picture)
-{
-    PictureRect borders[2];
-    if (picture.width < window_width) {  // left and right
-        const int right = picture.x + picture.width;
-        borders[0] = {0, 0, picture.x, window_height};
-        borders[1] = {right, 0, window_width - right, window_height};
-    } else {  // bottom and top
-        const int top = picture.y + picture.height;
-        borders[0] = {0, 0, window_width, picture.y};
-        borders[1] = {0, top, window_width, window_height - top};
-    }
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glEnable(GL_SCISSOR_TEST);
-    for (const PictureRect& border : borders) {
-        if (border.width <= 0 || border.height <= 0) continue;
-        glScissor(border.x, border.y, border.width, border.height);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-}
-
 }  // namespace
 
 bool present_open()
@@ -158,7 +135,10 @@ void present_end()
     if (!scaled) return;
     const PictureRect picture = centred_picture(window_width, window_height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
-    clear_borders(picture);
+    // The whole window cleared, then the picture over it: on llvmpipe a whole
+    // clear costs a fifth of clearing the two borders alone with the scissor.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     if (picture_top_row_first) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     const int bottom = picture_top_row_first ? picture_height : 0;
     glBlitFramebuffer(0, bottom, picture_width, picture_height - bottom, picture.x, picture.y,
