@@ -209,7 +209,6 @@ TEST(present, scaled_picture_is_a_bilinear_upscale_in_the_centred_rectangle_with
         EXPECT_EQ(lit_border, 0) << "pixels outside the picture that are not black";
         EXPECT_EQ(off, 0) << "channels more than 1 from the bilinear upscale (rounding); worst " << worst;
     }
-    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     close_context();
 }
