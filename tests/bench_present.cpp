@@ -38,7 +38,7 @@
 #include "music_clock.h"
 #include "platform/offscreen.h"
 #include "scenes/scenes.h"
-#include "support/demo_state_sample.h"
+#include "state_sample.h"
 
 namespace {
 

@@ -38,13 +38,9 @@
 #include "music_clock.h"
 #include "platform/offscreen.h"
 #include "scenes/scenes.h"
+#include "state_sample.h"
 
 namespace {
-
-struct StateSample {
-    int32_t scene_id, fade_mode;
-    float scene_time, spin_time, greet_time, fade_time;
-};
 
 struct SceneResult {
     int scene;
@@ -57,32 +53,9 @@ const char* scene_names[11] = {"",          "title", "field",  "frames", "wheels
 constexpr int moments_per_scene = 8;
 constexpr int rounds = 3;
 
-StateSample take_state()
-{
-    return {relaxed(demo_state.scene_id),  relaxed(demo_state.fade_mode),  relaxed(demo_state.scene_time),
-            relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
-}
-
-void put_state(const StateSample& s)
-{
-    set_relaxed(demo_state.scene_id, s.scene_id);
-    set_relaxed(demo_state.fade_mode, s.fade_mode);
-    set_relaxed(demo_state.scene_time, s.scene_time);
-    set_relaxed(demo_state.spin_time, s.spin_time);
-    set_relaxed(demo_state.greet_time, s.greet_time);
-    set_relaxed(demo_state.fade_time, s.fade_time);
-}
-
 double now_ms()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 void draw_whole_frame()

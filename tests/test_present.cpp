@@ -28,7 +28,7 @@
 #include "geometry/mesh.h"
 #include "platform/offscreen.h"
 #include "scenes/scenes.h"
-#include "support/demo_state_sample.h"
+#include "state_sample.h"
 
 namespace {
 

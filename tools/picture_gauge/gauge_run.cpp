@@ -27,22 +27,6 @@ constexpr int frame_width = 640, frame_height = 480;
 constexpr int frames_per_second = 60;
 constexpr int64_t settle_frames = 210;  // 3.5 s after a cut, the veil is all but gone
 
-state_sample take_state()
-{
-    return {relaxed(demo_state.scene_id),  relaxed(demo_state.fade_mode),  relaxed(demo_state.scene_time),
-            relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
-}
-
-void put_state(const state_sample& s)
-{
-    set_relaxed(demo_state.scene_id, s.scene_id);
-    set_relaxed(demo_state.fade_mode, s.fade_mode);
-    set_relaxed(demo_state.scene_time, s.scene_time);
-    set_relaxed(demo_state.spin_time, s.spin_time);
-    set_relaxed(demo_state.greet_time, s.greet_time);
-    set_relaxed(demo_state.fade_time, s.fade_time);
-}
-
 // What a frame that is not drawn still changes for the frames after it.
 void pass_frame()
 {
@@ -221,7 +205,7 @@ bool run_gauge(int moments, const std::vector<int>& scenes, bool words, const st
 {
     result = gauge_result{};
     if (!music_clock_open("music.it", error)) return false;
-    std::vector<state_sample> states;
+    std::vector<StateSample> states;
     for (int64_t k = 0; music_clock_reach_frame(k) && !music_clock_music_ended(); ++k) states.push_back(take_state());
 
     auto wanted_scene = [&](int s) { return scenes.empty() || std::count(scenes.begin(), scenes.end(), s) > 0; };
@@ -281,7 +265,7 @@ bool run_gauge(int moments, const std::vector<int>& scenes, bool words, const st
             pass_frame();
             continue;
         }
-        const state_sample& s = states[size_t(k)];
+        const StateSample& s = states[size_t(k)];
         const twinkle_state before = save_twinkles();
         const std::vector<uint8_t> shown = offscreen_render(draw_frame);
         const twinkle_state after = save_twinkles();

@@ -10,15 +10,15 @@ namespace {
 
 float unit(float a) { return std::clamp(a, 0.0f, 1.0f); }
 
-float title(const state_sample& s) { return std::min(4.0f * s.scene_time, 255.0f) / 255.0f; }
-float field_caption(const state_sample& s) { return unit(0.5f * std::sin(0.2f * s.scene_time) + 0.4f); }
-float notice(const state_sample& s) { return unit(0.05f * s.scene_time - 0.5f); }
-float thebeauty(const state_sample& s) { return unit(0.05f * s.scene_time - 1.3f); }
-float dmove(const state_sample& s) { return unit((std::sin(0.33333334f * s.scene_time) + 1.0f) * 0.5f); }
-float always(const state_sample&) { return 1.0f; }
-float sigil(const state_sample& s) { return unit(s.scene_time * 0.05f); }
-float village(const state_sample& s) { return unit(s.scene_time * 0.033333335f - 0.5f); }
-template <int n> float greeting(const state_sample& s)
+float title(const StateSample& s) { return std::min(4.0f * s.scene_time, 255.0f) / 255.0f; }
+float field_caption(const StateSample& s) { return unit(0.5f * std::sin(0.2f * s.scene_time) + 0.4f); }
+float notice(const StateSample& s) { return unit(0.05f * s.scene_time - 0.5f); }
+float thebeauty(const StateSample& s) { return unit(0.05f * s.scene_time - 1.3f); }
+float dmove(const StateSample& s) { return unit((std::sin(0.33333334f * s.scene_time) + 1.0f) * 0.5f); }
+float always(const StateSample&) { return 1.0f; }
+float sigil(const StateSample& s) { return unit(s.scene_time * 0.05f); }
+float village(const StateSample& s) { return unit(s.scene_time * 0.033333335f - 0.5f); }
+template <int n> float greeting(const StateSample& s)
 {
     return static_cast<int>(s.greet_time * 0.125f) == n ? 0.8f : 0.0f;
 }
@@ -46,7 +46,7 @@ const word_card word_cards[] = {
 };
 const int word_card_count = sizeof word_cards / sizeof word_cards[0];
 
-float veil_alpha(const state_sample& s)
+float veil_alpha(const StateSample& s)
 {
     if (s.scene_id == 10) return 0.0f;  // the finale is drawn without the veil
     if (s.fade_mode == 1) return unit(1.0f - s.fade_time * 0.055555556f);

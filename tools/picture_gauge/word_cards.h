@@ -8,23 +8,18 @@
 
 #include <GL/gl.h>
 
-#include <cstdint>
-
-struct state_sample {
-    int32_t scene_id, fade_mode;
-    float scene_time, spin_time, greet_time, fade_time;
-};
+#include "StateSample.h"
 
 struct word_card {
     const char* picture;  // file name without .png, as in the image table
     int scene;            // scene_id that shows it
     GLuint* texture;      // its texture id
     GLuint* over;         // an image drawn over it, left out for its ceiling; or null
-    float (*alpha)(const state_sample& s);
+    float (*alpha)(const StateSample& s);
 };
 
 extern const word_card word_cards[];
 extern const int word_card_count;
 
 // Alpha of the cloud veil drawn over the whole picture, 0 to 1.
-float veil_alpha(const state_sample& s);
+float veil_alpha(const StateSample& s);

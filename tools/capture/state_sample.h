@@ -1,6 +1,7 @@
-// demo_state_sample.h: DemoState as a value, for tests and benchmarks that
-// replay or set the timeline's state by hand; and the median of timings.
-// Whatever thread draws owns the state while it puts a sample.
+// state_sample.h: DemoState as a value, for the tools, tests and benchmarks
+// that replay the timeline with the music clock and set its state by hand per
+// frame; and the median of timings. Whatever thread draws owns the state
+// while it puts a sample.
 #pragma once
 
 #include <algorithm>
