@@ -8,7 +8,7 @@
 
 #include <GL/gl.h>
 
-#include "StateSample.h"
+#include "state_sample.h"
 
 struct word_card {
     const char* picture;  // file name without .png, as in the image table
