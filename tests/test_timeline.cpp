@@ -175,13 +175,13 @@ TEST_F(Timeline, EventsPassedBetweenTwoTicksAreAppliedInPlayOrder)
         int end;           // caught end status, -1 for none
     };
     const Jump jumps[] = {
-        {1, 41, 1, 44, 1, 2, advanced(2, 0.1), -1},   // the veil's row skipped
-        {1, 63, 2, 1, 2, 1, 0.1f, -1},                // the cut to scene 2 skipped
-        {5, 40, 6, 3, 4, 1, advanced(2, 0.1), -1},    // veil, then a cut that keeps the clock
-        {9, 0, 12, 0, 5, 1, 0.1f, -1},                // several events at once, the last on the row
-        {17, 10, 18, 20, 1, 0, advanced(2, 0.1), -1},   // nothing between them
-        {18, 37, 18, 40, 10, 1, advanced(1, 0.1), 1},   // the end's row skipped
-        {2, 5, 1, 50, 1, 0, advanced(2, 0.1), -1},      // backwards: nothing applied
+        {1, 41, 1, 44, 1, 2, advanced(2, 0.1), -1},    // the veil's row skipped
+        {1, 63, 2, 1, 2, 1, 0.1f, -1},                 // the cut to scene 2 skipped
+        {5, 40, 6, 3, 4, 1, advanced(2, 0.1), -1},     // veil, then a cut that keeps the clock
+        {9, 0, 12, 0, 5, 1, 0.1f, -1},                 // several events at once, the last on the row
+        {17, 10, 18, 20, 1, 0, advanced(2, 0.1), -1},  // nothing between them
+        {18, 37, 18, 40, 10, 1, advanced(1, 0.1), 1},  // the end's row skipped
+        {2, 5, 1, 50, 1, 0, advanced(2, 0.1), -1},     // backwards: nothing applied
     };
     for (const Jump& j : jumps) {
         SCOPED_TRACE(testing::Message() << j.from_order << "/" << j.from_row << " to " << j.to_order << "/"
