@@ -171,11 +171,10 @@ RunResult run_tool(const std::string& program, const std::vector<std::string>& a
 // line per stream.
 std::string probe(const fs::path& file)
 {
-    const RunResult run = run_tool("ffprobe",
-                                   {"-v", "error", "-show_entries",
-                                    "stream=codec_name,profile,width,height,pix_fmt,r_frame_rate,sample_rate,nb_frames,"
-                                    "color_space:format=format_name",
-                                    "-of", "compact", file.string()});
+    const std::string entries = std::string("stream=codec_name,profile,width,height,pix_fmt,r_frame_rate,") +
+        "sample_rate,nb_frames,color_space:format=format_name";
+    const RunResult run =
+        run_tool("ffprobe", {"-v", "error", "-show_entries", entries, "-of", "compact", file.string()});
     return run.status == 0 ? run.messages : "ffprobe failed: " + run.messages;
 }
 
