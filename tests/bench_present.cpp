@@ -102,8 +102,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_present: %s (run it from data/)\n", error.c_str());
         return 1;
     }
-    std::vector<StateSample> states;
-    for (int64_t k = 0; music_clock_reach_frame(k) && !music_clock_music_ended(); ++k) states.push_back(take_state());
+    const std::vector<StateSample> states = record_states();
 
     if (!offscreen_open(screen_width, screen_height)) {
         std::fprintf(stderr, "bench_present: no offscreen OpenGL context (EGL)\n");

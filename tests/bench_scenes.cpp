@@ -88,8 +88,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The demo's states, frame by frame, from the start to the end.
-    std::vector<StateSample> states;
-    for (int64_t k = 0; music_clock_reach_frame(k) && !music_clock_music_ended(); ++k) states.push_back(take_state());
+    const std::vector<StateSample> states = record_states();
 
     if (!offscreen_open(640, 480)) {
         std::fprintf(stderr, "bench_scenes: no offscreen OpenGL context (EGL)\n");

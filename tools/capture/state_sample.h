@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/demo_state.h"
+#include "music_clock.h"
 
 struct StateSample {
     int32_t scene_id, fade_mode;
@@ -29,6 +30,15 @@ inline void put_state(const StateSample& s)
     set_relaxed(demo_state.spin_time, s.spin_time);
     set_relaxed(demo_state.greet_time, s.greet_time);
     set_relaxed(demo_state.fade_time, s.fade_time);
+}
+
+// The demo's state at every frame from the start to the end of the timeline,
+// replayed with the music clock (opened by the caller).
+inline std::vector<StateSample> record_states()
+{
+    std::vector<StateSample> states;
+    for (int64_t k = 0; music_clock_reach_frame(k) && !music_clock_music_ended(); ++k) states.push_back(take_state());
+    return states;
 }
 
 inline double median(std::vector<double> v)

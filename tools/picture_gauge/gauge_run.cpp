@@ -205,8 +205,7 @@ bool run_gauge(int moments, const std::vector<int>& scenes, bool words, const st
 {
     result = gauge_result{};
     if (!music_clock_open("music.it", error)) return false;
-    std::vector<StateSample> states;
-    for (int64_t k = 0; music_clock_reach_frame(k) && !music_clock_music_ended(); ++k) states.push_back(take_state());
+    const std::vector<StateSample> states = record_states();
 
     auto wanted_scene = [&](int s) { return scenes.empty() || std::count(scenes.begin(), scenes.end(), s) > 0; };
     int64_t cut[11];
