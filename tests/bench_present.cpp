@@ -29,15 +29,15 @@
 
 #include <GL/gl.h>
 
-#include "driver/demo_state.h"
 #include "driver/frame.h"
 #include "driver/present.h"
 #include "driver/startup.h"
-#include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "music_clock.h"
 #include "platform/offscreen.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 #include "state_sample.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/demo_state.h"
-#include "driver/startup.h"
 #include "driver/timeline.h"
 #include "platform/audio.h"
+#include "state/demo_state.h"
+#include "state/music_handle.h"
 
 static uint32_t still_position(uint32_t) { return music_position(3, 10); }
 

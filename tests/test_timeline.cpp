@@ -9,9 +9,9 @@
 #include <iterator>
 #include <vector>
 
-#include "driver/demo_state.h"
 #include "driver/timeline.h"
 #include "platform/process_end.h"
+#include "state/demo_state.h"
 
 namespace {
 

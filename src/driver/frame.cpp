@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "driver/demo_state.h"
-#include "driver/textures.h"
 #include "geometry/primitives.h"
 #include "geometry/visibility.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 int twinkle_index;                     // written by choose_twinkle only
 float twinkle_alpha[twinkle_columns];  // written by draw_twinkle_pair only

@@ -17,6 +17,7 @@
 // a texture id or the music handle 0 and the demo goes on. Every end goes
 // through end_process, which leaves full-screen mode first.
 #include "driver/startup.h"
+#include "state/music_handle.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -24,15 +25,13 @@
 #include "driver/frame.h"
 #include "driver/full_screen.h"
 #include "driver/present.h"
-#include "driver/textures.h"
 #include "driver/tick_timer.h"
 #include "geometry/mesh.h"
 #include "geometry/visibility.h"
 #include "platform/audio.h"
 #include "platform/process_end.h"
 #include "scenes/scenes.h"
-
-uint32_t music_handle;  // written by start_music only, before the timer starts
+#include "state/textures.h"
 
 namespace {
 

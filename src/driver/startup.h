@@ -2,13 +2,8 @@
 // drawing a frame.
 //
 // demo_main runs the start-up sequence on the main thread and never returns.
-// music_handle is written once by start_music, before the timer starts, and
-// only read afterwards (by the play call and by every tick).
+// start_music loads the module into music_handle (state/music_handle.h).
 #pragma once
-
-#include <cstdint>
-
-extern uint32_t music_handle;  // written by start_music only; 0 when loading failed
 
 [[noreturn]] void demo_main(int argc, char** argv);
 void start_music();

@@ -1,10 +1,10 @@
 // timeline.cpp: tick, the timeline's events and the clocks. See timeline.h.
 #include "driver/timeline.h"
 
-#include "driver/demo_state.h"
-#include "driver/startup.h"
 #include "platform/audio.h"
 #include "platform/process_end.h"
+#include "state/demo_state.h"
+#include "state/music_handle.h"
 
 DemoState demo_state;
 

@@ -4,11 +4,11 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "driver/demo_state.h"
-#include "driver/textures.h"
 #include "geometry/primitives.h"
 #include "geometry/visibility.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 GridPoint grid_points[grid_size];  // written by build_grid only, at start-up
 

@@ -2,10 +2,10 @@
 // captions fading in one after the other.
 #include <GL/gl.h>
 
-#include "driver/demo_state.h"
-#include "driver/textures.h"
 #include "geometry/primitives.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 void scene_frames()
 {

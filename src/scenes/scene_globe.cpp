@@ -3,10 +3,10 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "driver/demo_state.h"
 #include "geometry/mesh.h"
 #include "geometry/primitives.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
 
 void scene_globe()
 {

@@ -4,11 +4,11 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "driver/demo_state.h"
-#include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "geometry/primitives.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 // Where the outer and the centre stars stood `lag` units of scene_time ago.
 static float angle_outer(float t, float lag) { return -90.0f * std::sin((t - lag) * 0.083333336f) - 45.0f; }

@@ -3,12 +3,12 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "driver/demo_state.h"
-#include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "geometry/primitives.h"
 #include "geometry/visibility.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 void scene_rows()
 {

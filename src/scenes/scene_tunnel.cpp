@@ -4,11 +4,11 @@
 #include <GL/gl.h>
 #include <cmath>
 
-#include "driver/demo_state.h"
-#include "driver/textures.h"
 #include "geometry/primitives.h"
 #include "geometry/visibility.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 // A ring's prisms stand on an ellipse of half-axes 40 and 20 about its centre.
 static const float ring_bound_radius = 40.0f + prism_bound_radius;

@@ -3,11 +3,11 @@
 // copy of the pair turning inside it.
 #include <GL/gl.h>
 
-#include "driver/demo_state.h"
-#include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "geometry/primitives.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 void scene_wheels()
 {

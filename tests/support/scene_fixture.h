@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/demo_state.h"
 #include "driver/frame.h"
 #include "driver/startup.h"
-#include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "platform/offscreen.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 
 inline bool open_scene_context()
 {

@@ -4,12 +4,12 @@
 
 #include <GL/gl.h>
 
-#include "driver/demo_state.h"
 #include "driver/frame.h"
 #include "music_clock.h"
 #include "picture.h"
 #include "progress.h"
 #include "staged_output.h"
+#include "state/demo_state.h"
 
 namespace {
 

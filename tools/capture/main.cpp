@@ -28,7 +28,6 @@
 
 #include "contact_sheet.h"
 #include "driver/startup.h"
-#include "driver/textures.h"
 #include "ffmpeg_pipe.h"
 #include "frame_run.h"
 #include "geometry/mesh.h"
@@ -43,6 +42,7 @@
 #include "progress.h"
 #include "scenes/scenes.h"
 #include "staged_output.h"
+#include "state/textures.h"
 #include "wav_file.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/demo_state.h"
 #include "driver/timeline.h"
 #include "platform/audio.h"
+#include "state/demo_state.h"
 
 void (*music_audio_sink)(int64_t, const float*, int) = nullptr;
 

@@ -1,8 +1,8 @@
 // plan.cpp: the first pass of a capture. See plan.h. Capture main thread.
 #include "plan.h"
 
-#include "driver/demo_state.h"
 #include "music_clock.h"
+#include "state/demo_state.h"
 
 namespace {
 int num_orders = 0;  // written by make_plan only

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/demo_state.h"
 #include "music_clock.h"
+#include "state/demo_state.h"
 
 struct StateSample {
     int32_t scene_id, fade_mode;

@@ -9,16 +9,16 @@
 #include <cstring>
 #include <map>
 
-#include "driver/demo_state.h"
 #include "driver/frame.h"
 #include "driver/startup.h"
-#include "driver/textures.h"
 #include "geometry/mesh.h"
 #include "image_set.h"
 #include "measures.h"
 #include "music_clock.h"
 #include "platform/offscreen.h"
 #include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
 #include "word_cards.h"
 
 namespace {

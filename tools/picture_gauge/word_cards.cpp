@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/textures.h"
+#include "state/textures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // load_textures runs once on the main thread at start-up, with the context
 // current. An image that fails to load leaves its id 0 and loading goes on;
 // nothing is reported.
-#include "driver/textures.h"
+#include "state/textures.h"
 
 #include "platform/png_texture.h"
 
