@@ -4,10 +4,11 @@
 // the window system's messages off the terminal, opens the full-screen
 // display (full_screen.h: game mode where the screen really changes to
 // 640x480, otherwise a full-screen window; the picture keeps its 4:3 frame,
-// centred, with black around it), loads the textures, opens the audio output
-// and the music, registers the callbacks, builds the fixed geometry, starts
-// the 20 ms tick and the music, and hands over to GLUT's main loop, which
-// never returns.
+// centred, with black around it), loads the textures and the music from the
+// data folder (platform/data_folder.h: DEMO_DATA, the working directory or
+// the program's own), opens the audio output, registers the callbacks,
+// builds the fixed geometry, starts the 20 ms tick and the music, and hands
+// over to GLUT's main loop, which never returns.
 //
 // Callbacks, all on the main thread: display draws a frame and swaps, reshape
 // sets the viewport, the projection and the OpenGL state fixed for the whole
@@ -29,6 +30,7 @@
 #include "geometry/mesh.h"
 #include "geometry/visibility.h"
 #include "platform/audio.h"
+#include "platform/data_folder.h"
 #include "platform/process_end.h"
 #include "scenes/scenes.h"
 #include "state/textures.h"
@@ -50,7 +52,7 @@ void window_closed() { end_process(exit_status); }
 void start_music()
 {
     audio_open_output(output_rate);
-    music_handle = audio_load_music(music_file);
+    music_handle = audio_load_music(data_file(music_file).c_str());
     audio_start();
 }
 
@@ -101,6 +103,7 @@ void demo_main(int argc, char** argv)
 {
     prepare_process_end();  // before any other thread starts
     quiet_window_system();
+    data_folder = find_data_folder();
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
     glutGameModeString(game_mode);

@@ -1,10 +1,11 @@
-// textures.cpp: loads the 25 images of imgz/ into the tex_<name> textures.
+// textures.cpp: loads the 25 images of the data folder's imgz/ into the tex_<name> textures.
 //
 // load_textures runs once on the main thread at start-up, with the context
 // current. An image that fails to load leaves its id 0 and loading goes on;
 // nothing is reported.
 #include "state/textures.h"
 
+#include "platform/data_folder.h"
 #include "platform/png_texture.h"
 
 // Each written once by load_textures, then only read (main thread).
@@ -13,9 +14,10 @@ GLuint tex_greet1, tex_greet2, tex_greet3, tex_greet4, tex_greet5, tex_greet6, t
 GLuint tex_cameo, tex_dmove, tex_chaos, tex_m4, tex_notice, tex_thebeauty;
 GLuint tex_startmove, tex_veryslow, tex_welove, tex_sigil, tex_japan, tex_blob, tex_village;
 
+// path is inside the data folder (platform/data_folder.h).
 static GLuint load(const char* path, int alpha_mode, GLint wrap)
 {
-    return png_load_texture(path, alpha_mode, wrap, GL_LINEAR, GL_LINEAR);
+    return png_load_texture(data_file(path).c_str(), alpha_mode, wrap, GL_LINEAR, GL_LINEAR);
 }
 
 void load_textures()

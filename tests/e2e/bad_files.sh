@@ -5,7 +5,8 @@
 # directory in place of a file, all of them broken at once), and the intact
 # data as the control. Each time the demo must start, keep running for a few
 # seconds, print nothing, and end with status 1 on the Escape key.
-# Each case runs in a temporary working directory holding a copy of data/.
+# Each case runs in a temporary working directory holding a copy of data/,
+# named by DEMO_DATA too (so that a missing file is never found elsewhere).
 # Usage: bad_files.sh <path to demo> <source dir>
 # DEMO_E2E_RUN_SECONDS: how long each case runs before the key (default 3).
 set -u
@@ -49,7 +50,7 @@ for name in "${cases[@]}"; do
   work="$scratch/$name"
   cp -r "$source_dir/data" "$work"
   "$name" "$work" || fail "$name: could not break the files"
-  (cd "$work" && exec "$demo" >"$scratch/$name.out" 2>"$scratch/$name.err") &
+  (cd "$work" && DEMO_DATA=$work exec "$demo" >"$scratch/$name.out" 2>"$scratch/$name.err") &
   pid=$!
   sleep "$run_seconds"
   kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "$name: the demo ended by itself (status $?) $(head -c 2000 "$scratch/$name.err")"; }

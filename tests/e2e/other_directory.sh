@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real demo started from a directory that holds neither music.it nor
-# imgz/ (here a new empty one): it runs, drawing its cards untextured in
+# imgz/ (here a new empty one), named as its data folder by DEMO_DATA (else
+# it would find the repository's data/ by itself): it runs, drawing its cards untextured in
 # silence (no image is ever bound), keeps drawing frames to the end, well past
 # the length of the timing module (28 s) when DEMO_E2E_RUN_SECONDS asks for
 # it, prints nothing, and ends with status 1 on Escape.
@@ -15,6 +16,7 @@ run_seconds=${DEMO_E2E_RUN_SECONDS:-10}
 probed_run_begin "$source_dir"
 mkdir -p "$work/elsewhere"
 cd "$work/elsewhere"
+export DEMO_DATA=$work/elsewhere
 
 run_probed "$work" "$work/frames.log" "$demo" >"$work/stdout.txt" 2>"$work/stderr.txt" &
 demo_pid=$!

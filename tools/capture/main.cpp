@@ -36,6 +36,7 @@
 #include "loudness.h"
 #include "music_clock.h"
 #include "options.h"
+#include "platform/data_folder.h"
 #include "picture.h"
 #include "plan.h"
 #include "platform/offscreen.h"
@@ -53,6 +54,7 @@ int64_t index_offset = 0;                        // name of the first PNG frame 
 std::vector<std::vector<uint8_t>> still_pixels;  // the stills' 4:3 pictures, in play order
 std::vector<int> still_scenes;                   // their scene ids
 bool is_piece = false;                           // this process draws one piece for another
+bool data_given = false;                         // --data on the command line (else found as the demo does)
 
 int fail(const std::string& message)
 {
@@ -275,11 +277,12 @@ int capture(CaptureOptions o)
     // read from the data directory, as the demo reads them from its own.
     for (std::string* path : {&o.video, &o.frames, &o.stills, &o.sheet})
         if (!path->empty()) *path = absolute_path(*path);
-    if (!is_directory(o.data_dir)) return fail("--data " + o.data_dir + ": no such directory");
+    const std::string data_named = (data_given ? "--data " : "the data folder ") + o.data_dir;
+    if (!is_directory(o.data_dir)) return fail(data_named + ": no such directory");
     const std::string data_dir = absolute_path(o.data_dir);
     const std::string music_path = data_dir + "/music.it";
     if (!is_directory(data_dir + "/imgz"))
-        return fail(o.data_dir +
+        return fail(data_named +
                     "/imgz: no such directory (the 25 images of the demo; --data DIR names "
                     "the directory holding music.it and imgz/)");
     if (!o.video.empty() && !ffmpeg_found())
@@ -415,6 +418,8 @@ int main(int argc, char** argv)
         return 0;
     }
     progress_quiet = options.quiet;
+    data_given = !options.data_dir.empty();
+    if (!data_given) options.data_dir = find_data_folder();
     if (options.piece_first >= 0) return capture_piece(options);
     return capture(options);
 }

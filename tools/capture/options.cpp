@@ -32,7 +32,9 @@ std::string capture_usage()
         "                     by one gain (two passes of ffmpeg's loudnorm, linear); default off\n"
         "  --jobs N           draw N pieces of the range in parallel processes and join them\n"
         "                     (default: one per core)\n"
-        "  --data DIR         where music.it and imgz/ are (default: current directory)\n"
+        "  --data DIR         where music.it and imgz/ are (default: as the demo finds them:\n"
+        "                     DEMO_DATA, else the current directory when it holds music.it\n"
+        "                     or imgz/, else the program's own data folder)\n"
         "  --quiet            no progress line\n";
 }
 
