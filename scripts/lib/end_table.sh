@@ -36,7 +36,7 @@ prepare_end_table() {
 }
 
 # The demo's window once it is visible (empty if none).
-demo_window() { xdotool search --onlyvisible --name '^demo$' 2>/dev/null | head -n 1; }
+demo_window() { xdotool search --onlyvisible --name '^Prism Weather$' 2>/dev/null | head -n 1; }
 
 # Waits for the end of $end_demo_pid for up to $1 seconds; sets end_status and
 # end_after (seconds from $2, an EPOCHREALTIME, to the end).

@@ -84,14 +84,14 @@ void enter_full_screen(int width, int height)
         in_game_mode = glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
         const char* trust = std::getenv("DEMO_TRUST_GAME_MODE");
         if (in_game_mode && ((trust && std::strcmp(trust, "1") == 0) || screen_shows(width, height))) {
-            glutSetWindowTitle("demo");
+            glutSetWindowTitle("Prism Weather");
             return;
         }
         if (in_game_mode) glutLeaveGameMode();
         in_game_mode = false;
     }
     glutInitWindowSize(width, height);
-    glutCreateWindow("demo");
+    glutCreateWindow("Prism Weather");
     glutFullScreen();
 }
 

@@ -24,7 +24,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_virtual_display 130 160
 xdpyinfo >/dev/null 2>&1 || fail "no X server"
 
-# Working directories: the committed music, none, random bytes, a cut file.
+# Working directories: the committed music, none, random bytes, a cut file;
+# each is the demo's data folder (DEMO_DATA), so none is ever filled in from
+# elsewhere.
 make_dir() { mkdir -p "$work/$1" && ln -s "$source_dir/data/imgz" "$work/$1/imgz"; }
 make_dir music && cp "$source_dir/data/music.it" "$work/music/music.it"
 make_dir none
@@ -34,12 +36,12 @@ make_dir cut && head -c 300000 "$source_dir/data/music.it" >"$work/cut/music.it"
 # Starts the demo in directory $1 and waits for its window ($window).
 launch() {
   local before
-  before=" $(xdotool search --name '^demo$' 2>/dev/null | tr '\n' ' ') "
-  (cd "$work/$1" && exec "$demo" >"$work/stdout" 2>"$work/stderr") &
+  before=" $(xdotool search --name '^Prism Weather$' 2>/dev/null | tr '\n' ' ') "
+  (cd "$work/$1" && DEMO_DATA=$work/$1 exec "$demo" >"$work/stdout" 2>"$work/stderr") &
   demo_pid=$!
   window=""
   for _ in $(seq 200); do
-    for w in $(xdotool search --onlyvisible --name '^demo$' 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --name '^Prism Weather$' 2>/dev/null); do
       [[ "$before" == *" $w "* ]] || window=$w
     done
     [ -n "$window" ] && return 0

@@ -58,7 +58,7 @@ launch() {
   demo_pid=$!
   window=""
   for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^demo$' 2>/dev/null | head -1)
+    window=$(xdotool search --onlyvisible --name '^Prism Weather$' 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
     kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended during start-up: $(head -c 300 "$work/stderr")"
     sleep 0.05
