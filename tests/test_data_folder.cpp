@@ -47,14 +47,13 @@ TEST(DataFolder, ChosenInOrderOfPrecedence)
         {"DEMO_DATA even when it holds nothing", named.c_str(), l.at("work/empty"), l.at("prefix/bin/prism-weather"),
          l.at("build"), named},
         {"empty DEMO_DATA is unset", "", l.at("work/both"), l.at("build/demo"), l.at("build"), l.at("work/both")},
-        {"working directory with music.it alone", nullptr, l.at("work/music_only"), l.at("build/demo"),
-         l.at("build"), l.at("work/music_only")},
+        {"working directory with music.it alone", nullptr, l.at("work/music_only"), l.at("build/demo"), l.at("build"),
+         l.at("work/music_only")},
         {"working directory with imgz/ alone", nullptr, l.at("work/images_only"), l.at("prefix/bin/prism-weather"),
          l.at("build"), l.at("work/images_only")},
-        {"build tree program", nullptr, l.at("work/empty"), l.at("build/demo"), l.at("build"),
+        {"build tree program", nullptr, l.at("work/empty"), l.at("build/demo"), l.at("build"), l.at("source/data")},
+        {"build directory recorded through a link", nullptr, l.at("work/empty"), l.at("build/demo"), l.at("build_link"),
          l.at("source/data")},
-        {"build directory recorded through a link", nullptr, l.at("work/empty"), l.at("build/demo"),
-         l.at("build_link"), l.at("source/data")},
         {"installed program", nullptr, l.at("work/empty"), l.at("prefix/bin/prism-weather"), l.at("build"),
          l.at("prefix/share/prism-weather")},
         {"installed program, no build recorded", nullptr, l.at("work/empty"), l.at("prefix/bin/prism-weather"), "",
@@ -64,8 +63,8 @@ TEST(DataFolder, ChosenInOrderOfPrecedence)
         {"program's path unknown", nullptr, l.at("work/empty"), "", l.at("build"), l.at("work/empty")},
     };
     for (const Case& c : cases) {
-        DataPlaces places{c.named, c.working, c.program, c.build_programs, l.at("source/data"),
-                          "../share/prism-weather"};
+        DataPlaces places{c.named,          c.working,           c.program,
+                          c.build_programs, l.at("source/data"), "../share/prism-weather"};
         const std::string chosen = choose_data_folder(places);
         // The installed folder is reached from the program's folder; compare
         // the folders themselves.

@@ -20,12 +20,12 @@
 // What the choice depends on, gathered by find_data_folder from the process
 // and the build; given by hand in tests.
 struct DataPlaces {
-    const char* named;            // DEMO_DATA, or null when unset
-    std::string working;          // the working directory
-    std::string program;          // the running program's path, "" when unknown
-    std::string build_programs;   // the build directory the programs are made in
-    std::string build_data;       // the repository's data/
-    std::string installed_data;   // the data folder relative to an installed program's folder
+    const char* named;           // DEMO_DATA, or null when unset
+    std::string working;         // the working directory
+    std::string program;         // the running program's path, "" when unknown
+    std::string build_programs;  // the build directory the programs are made in
+    std::string build_data;      // the repository's data/
+    std::string installed_data;  // the data folder relative to an installed program's folder
 };
 
 std::string choose_data_folder(const DataPlaces& places);
