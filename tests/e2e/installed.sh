@@ -7,7 +7,9 @@
 # can bring. The installed music is swapped for the timing module (same order
 # list, faster rows) after its bytes are checked, so that the cut's time also
 # tells which music plays: any other music.it (the repository's) cuts 10 s
-# later. Then Escape ends it with status 1, having printed nothing.
+# later. Then Escape ends it with status 1, having printed nothing. The
+# installed prism-weather-capture, started from / too without --data, must
+# find the same data and draw a few frames.
 # Usage: installed.sh <path to build/demo> <source dir>
 set -u
 demo=$(readlink -f "$1")
@@ -69,4 +71,10 @@ first=$(awk 'NR == 1 { print $1 }' "$work/frames.log")
 at=$(echo "$second - $first" | bc -l)
 [ "$(echo "$at > $cut - 2 && $at < $cut + 1" | bc -l)" = 1 ] ||
   fail "scene 2 first drawn $at s after the first frame; the installed music cuts at $cut s"
-echo "PASS: installed into $prefix, started from /: scene 1, then scene 2 at $at s (cut at $cut s), Escape"
+
+# The installed capture program finds the same data from / without --data.
+"$prefix/bin/prism-weather-capture" --quiet --orders 0 --max-seconds 0.05 --frames "$work/frames" \
+  >"$work/capture.txt" 2>&1 || fail "prism-weather-capture from /: $(tail -3 "$work/capture.txt")"
+[ -s "$work/frames/frame_000000.png" ] || fail "prism-weather-capture wrote no frame"
+echo "PASS: installed into $prefix, started from /: scene 1, then scene 2 at $at s (cut at $cut s), Escape;" \
+  "the capture program found the data too"
