@@ -3,8 +3,13 @@
 # - the scenes come as 1, 2, 3, 4, 7, 6, 5, 9, 8, 10, each first drawn within
 #   half a second of its cut in the music: every frame is logged by the scene
 #   probe (scripts/lib/scene_log.sh) and named after the images it draws;
-# - a screenshot inside each scene (kept in <build>/e2e_shots/ to look at),
-#   all different and none dark between the letterbox bars;
+# - a screenshot 5 s into each scene (kept in <build>/e2e_shots/ to look at),
+#   none dark between the letterbox bars, each nearer to that scene's still
+#   from demo-capture (drawn offscreen at the same moment of the music) than
+#   to any other scene's still, compared by hue (each scene has its own colour
+#   key) over an 8x3 grid of the picture between the bars: twinkles, clouds
+#   and a few frames of timing weigh little there, and so does a difference
+#   in lightness (the stills come out lighter and greyer than the screen);
 # - the end by itself with status 1 when the music reaches order 18, row 38,
 #   and nothing printed;
 # - memory: the resident size (VmRSS) sampled every second over the whole
@@ -68,9 +73,40 @@ echo "ended with status $status after $elapsed s (music end at $end_seconds s)"
 
 check_scene_times "$shots/frames.log" "$source_dir/data/music.it" "$shots" 0.5 || fail "scenes out of order or time"
 
-# Ten different pictures, none of them blank between the letterbox bars.
-n=$(md5sum "$shots"/*_scene*.png | awk '{print $1}' | sort -u | wc -l)
-[ "$n" = 10 ] || fail "only $n different screenshots"
+# Each screenshot shows its own scene: its nearest still (root mean square
+# difference of the hue over an 8x3 grid of the rows between the bars) is
+# that scene's. A screen stuck on one picture, or showing another scene than
+# the one drawn, fails here.
+capture="$(dirname "$demo")/demo-capture"
+[ -x "$capture" ] || fail "no $capture to draw the stills"
+"$capture" --stills "$shots/stills" --quiet >/dev/null 2>"$shots/capture.txt" ||
+  fail "demo-capture could not draw the stills: $(head -c 300 "$shots/capture.txt")"
+hue_grid() { convert "$1" -crop 640x220+0+130 +repage -colorspace HSL -channel R -separate -resize '8x3!' "$2"; }
+mkdir -p "$shots/hue"
+screens=() stills=()
+for i in "${!scene_play_order[@]}"; do
+  screen=$(printf '%s/%02d_scene%s.png' "$shots" "$i" "${scene_play_order[$i]}")
+  still=$(printf '%s/stills/%02d_scene_%s.png' "$shots" "$((i + 1))" "${scene_play_order[$i]}")
+  [ -f "$screen" ] && [ -f "$still" ] || fail "no screenshot or no still for scene ${scene_play_order[$i]}"
+  screens+=("$shots/hue/screen_$i.png") stills+=("$shots/hue/still_$i.png")
+  hue_grid "$screen" "${screens[$i]}" && hue_grid "$still" "${stills[$i]}" || fail "cannot measure the hue"
+done
+echo "screenshot  nearest still  difference to its own  to the nearest other"
+for i in "${!screens[@]}"; do
+  nearest="" best="" own="" other=""
+  for j in "${!stills[@]}"; do
+    d=$(compare -metric RMSE "${screens[$i]}" "${stills[$j]}" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+    [ -n "$d" ] || fail "cannot compare the screenshot of scene ${scene_play_order[$i]} with a still"
+    if [ "$j" = "$i" ]; then
+      own=$d
+    elif [ -z "$other" ] || [ "$(echo "$d < $other" | bc -l)" = 1 ]; then
+      other=$d
+    fi
+    if [ -z "$best" ] || [ "$(echo "$d < $best" | bc -l)" = 1 ]; then nearest=$j best=$d; fi
+  done
+  printf '%10s  %13s  %21.4f  %20.4f\n' "scene ${scene_play_order[$i]}" "scene ${scene_play_order[$nearest]}" "$own" "$other"
+  [ "$nearest" = "$i" ] || fail "the screenshot in scene ${scene_play_order[$i]} looks most like scene ${scene_play_order[$nearest]}"
+done
 for shot in "$shots"/*_scene*.png; do
   mean=$(convert "$shot" -crop 640x280+0+100 -colorspace Gray -format '%[fx:mean]' info:)
   [ "$(echo "$mean > 0.05" | bc -l)" = 1 ] || fail "$(basename "$shot") is dark (mean $mean)"
