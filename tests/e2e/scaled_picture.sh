@@ -5,7 +5,9 @@
 # centred 4:3 rectangle of the window, every pixel of the window around it is
 # black, the picture is not empty, and its letterbox bars lie where those of
 # the 640x480 screen lie, scaled; the same where the driver has no
-# framebuffer objects and the frame is drawn straight into that rectangle.
+# framebuffer objects and the frame is drawn straight into that rectangle
+# (tests/support/framebuffer_probe.c, preloaded, shows that no framebuffer
+# object was bound there, and that one was on the same screen with them).
 # Escape still ends the demo with status 1.
 # Starts its own X servers (whatever DISPLAY says) on free display numbers
 # from 270 to 289 and stops them at the end.
@@ -30,6 +32,8 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v conver
   exit 77
 }
 mkdir -p "$work/run" && ln -s "$source_dir/data/imgz" "$work/run/imgz" && cp "$source_dir/data/music.it" "$work/run/"
+cc -shared -fPIC -O2 -o "$work/framebuffer_probe.so" "$source_dir/tests/support/framebuffer_probe.c" -ldl ||
+  fail "cannot build the framebuffer probe"
 
 # Starts an Xvfb screen of size $1 on the first free display from 270 to 289.
 start_screen() {
@@ -52,9 +56,12 @@ stop_screen() {
 }
 
 # Starts the demo (with the environment variables given, if any) and waits
-# for its window ($window).
+# for its window ($window). $work/framebuffers says "offscreen" once the demo
+# has bound a framebuffer object of its own.
 launch() {
-  (cd "$work/run" && exec env "$@" "$demo" >"$work/stdout" 2>"$work/stderr") &
+  : >"$work/framebuffers"
+  (cd "$work/run" && exec env LD_PRELOAD="$work/framebuffer_probe.so" FRAMEBUFFER_PROBE_LOG="$work/framebuffers" \
+    "$@" "$demo" >"$work/stdout" 2>"$work/stderr") &
   demo_pid=$!
   window=""
   for _ in $(seq 200); do
@@ -195,6 +202,7 @@ for size in 1280x1024 1920x1080; do
   start_screen "$size"
   launch
   check_picture "$size screen"
+  [ -s "$work/framebuffers" ] || fail "$size screen: no framebuffer object bound, the picture was not scaled"
   if [ "$size" = 1920x1080 ]; then
     # 3. The window resized while the demo runs: wide, tall, 640x480, larger.
     for new_size in "1000 500" "500 700" "640 480" "1600 900"; do
@@ -210,6 +218,7 @@ for size in 1280x1024 1920x1080; do
     # frame drawn straight into the same rectangle.
     launch MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object
     check_picture "$size screen, no framebuffer objects"
+    [ -s "$work/framebuffers" ] && fail "$size screen without framebuffer objects: the demo bound one all the same"
     quit
   fi
   stop_screen
