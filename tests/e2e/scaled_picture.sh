@@ -117,19 +117,32 @@ inspect() {
   window_geometry
   shot="$work/shot.ppm"
   import -window root "$shot" 2>/dev/null || { problem="no screenshot"; return; }
-  # The largest centred 4:3 rectangle, as the demo rounds it.
-  pw=$ww ph=$wh
-  if [ $((ww * 3)) -gt $((wh * 4)) ]; then pw=$(((wh * 4 + 1) / 3)); else ph=$(((ww * 3 + 2) / 4)); fi
-  px=$((wx + (ww - pw) / 2)) py=$((wy + (wh - ph) / 2))
+  # The largest centred 4:3 rectangle, exactly (x, y, w, h in fractions of a
+  # pixel, ending at e = x + w and f = y + h). The demo rounds it to whole
+  # pixels, each edge by less than a pixel and a half, so: the borders end
+  # before floor(x) - 1 and start after ceil(e) (and likewise for y and f),
+  # and the picture certainly holds columns ceil(x), ceil(x) + 1 and
+  # floor(e) - 3, floor(e) - 2. pw, ph, px and py are the rectangle rounded,
+  # for the areas well inside it.
+  local x_lo x_hi e_lo e_hi y_lo f_hi
+  read -r pw ph px py x_lo x_hi e_lo e_hi y_lo f_hi < <(awk -v ww="$ww" -v wh="$wh" -v wx="$wx" -v wy="$wy" '
+    function floor(v) { return v == int(v) || v > 0 ? int(v) : int(v) - 1 }
+    function ceil(v) { return -floor(-v) }
+    BEGIN {
+      if (ww * 3 > wh * 4) { w = wh * 4 / 3; h = wh } else { w = ww; h = ww * 3 / 4 }
+      x = wx + (ww - w) / 2; y = wy + (wh - h) / 2
+      printf "%d %d %d %d %d %d %d %d %d %d\n", int(w + 0.5), int(h + 0.5), int(x + 0.5), int(y + 0.5),
+        floor(x), ceil(x), floor(x + w), ceil(x + w), floor(y), ceil(y + h)
+    }')
 
   # The middle half of the picture, the borders (those the window has), and
-  # the two columns just inside the picture's left and right edges.
+  # the columns just inside the picture's left and right edges.
   local middle=$((py + ph * 3 / 8)) rows=$((ph / 4))
   local areas=("centre $((pw / 2))x$((ph / 2))+$((px + pw / 4))+$((py + ph / 4))"
-    "left_edge 2x$rows+$px+$middle" "right_edge 2x$rows+$((px + pw - 2))+$middle")
+    "left_edge 2x$rows+$x_hi+$middle" "right_edge 2x$rows+$((e_lo - 3))+$middle")
   local side bw bh bx by
-  for side in "$((px - wx)) $wh $wx $wy" "$((wx + ww - px - pw)) $wh $((px + pw)) $wy" \
-    "$ww $((py - wy)) $wx $wy" "$ww $((wy + wh - py - ph)) $wx $((py + ph))"; do
+  for side in "$((x_lo - 1 - wx)) $wh $wx $wy" "$((wx + ww - e_hi - 1)) $wh $((e_hi + 1)) $wy" \
+    "$ww $((y_lo - 1 - wy)) $wx $wy" "$ww $((wy + wh - f_hi - 1)) $wx $((f_hi + 1))"; do
     read -r bw bh bx by <<<"$side"
     [ "$bw" -gt 0 ] && [ "$bh" -gt 0 ] && areas+=("border ${bw}x${bh}+${bx}+${by}")
   done
