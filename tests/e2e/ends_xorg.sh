@@ -47,9 +47,13 @@ restart_server
 rows=${DEMO_END_ROWS:-escape music wm_close destroy sigint sigterm sighup stuck xkill}
 # As the demo comes: freeglut reports game mode entered, but the screen stays
 # at 800x600 (the dummy driver's CRTC ignores the video mode switch), so the
-# demo leaves game mode again and takes its full-screen window.
+# demo leaves game mode again and takes its full-screen window. The music's
+# end (half a minute of play) is left out of this table unless asked for: in
+# the window path it ends as on Xvfb (ends_xvfb.sh), and game mode plays it
+# below.
+window_rows=${DEMO_END_ROWS:-escape wm_close destroy sigint sigterm sighup stuck xkill}
 mode_while_running="randr 800x600 vidmode 800x600"
-run_end_table xorg $rows
+run_end_table xorg $window_rows
 # Game mode held whatever the screen shows: the video mode extension reports
 # 640x480 while the demo runs, and every end must put 800x600 back.
 demo_env=(DEMO_TRUST_GAME_MODE=1)
