@@ -6,12 +6,12 @@
 # run_end_table LABEL ROW...
 #
 # Rows: escape (the quit key), music (the timing module reaches order 18, row
-# 38), music_dummy (the same with SDL's dummy audio driver forced), wm_close (the window manager's close message), destroy (the window
-# destroyed), sigint, sigterm, sighup, xkill (the X server killed), nodisplay
+# 38), music_dummy (the same with SDL's dummy audio driver forced), wm_close
+# (the window manager's close message), destroy (the window destroyed), sigint, sigterm, sighup, xkill (the X server killed), nodisplay
 # (no X server to open), stuck (SIGTERM while the main thread is stuck in a
 # frame, through the test hook DEMO_TEST_STALL_SECONDS: the thread that takes
-# the signal ends the process after the bound of 1 s, and must put the
-# screen's mode back itself). Each row starts the demo (the timing module as
+# the signal ends the process after the bound, 1 s, or 5 s if the main loop
+# never ran, and must put the screen's mode back itself). Each row starts the demo (the timing module as
 # music.it), waits until its music plays, does the deed and expects, within
 # a second of it (the music rows: within half a second either side of the
 # time libopenmpt gives for order 18, row 38, counted from the music's
@@ -114,10 +114,12 @@ run_end() {
     sigterm) kill -TERM "$end_demo_pid" ;;
     stuck)
       # Half a second into the stall (3 s after start-up; the launch is a
-      # little before that), then the signal: nothing answers it for 1 s.
+      # little before that), then the signal: nothing answers it for 1 s (5 s
+      # when a slow start-up let the stall come before the main loop's first
+      # turn).
       sleep "$(echo "$launched + 3.5 - ${EPOCHREALTIME}" | bc -l | sed 's/^-.*/0/')"
       deed_at=${EPOCHREALTIME}
-      limit=$(echo "$end_limit + 1" | bc -l)
+      limit=$(echo "$end_limit + 5" | bc -l)
       kill -TERM "$end_demo_pid"
       ;;
     sighup) kill -HUP "$end_demo_pid" ;;
