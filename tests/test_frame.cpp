@@ -98,8 +98,8 @@ TEST_F(Frame, TitleLayerAlphasAndTitleFadeIn)
         ASSERT_EQ(colours.size(), 52u);
         EXPECT_EQ(colours[0].name, "glColor4ub");
         EXPECT_EQ(colours[0].args[3], c.title_alpha) << "t " << c.t;
-        EXPECT_FLOAT_EQ(colours[1].args[3], 0.05f);                             // the layer in the title plane
-        EXPECT_NEAR(colours[51].args[3], 0.05 - 0.011111111 * 9.999995, 1e-6);  // the last, negative
+        EXPECT_FLOAT_EQ(colours[1].args[3], 0.05f);          // the layer in the title plane
+        EXPECT_NEAR(colours[51].args[3], -0.0611111, 1e-6);  // the last, d about 10: 0.05 - 1/9, negative
     }
 }
 
@@ -116,9 +116,9 @@ TEST_F(Frame, FirstThreeScenes_LeaveTheirState)
 {
     const float t = 2.0f;
     const LeftState table[] = {
-        {1, false, true, GL_SMOOTH, &tex_title_light, 0.05f - 0.011111111f * 9.999995f},
-        {2, true, false, GL_SMOOTH, &tex_veryslow, 0.594709f},  // 0.5 sin(0.4) + 0.4
-        {3, false, false, GL_SMOOTH, &tex_thebeauty, -1.2f},    // 0.05 t - 1.3
+        {1, false, true, GL_SMOOTH, &tex_title_light, -0.0611111f},  // the last layer's 0.05 - 1/9
+        {2, true, false, GL_SMOOTH, &tex_veryslow, 0.594709f},       // 0.5 sin(0.4) + 0.4
+        {3, false, false, GL_SMOOTH, &tex_thebeauty, -1.2f},         // 0.05 t - 1.3
     };
     for (const LeftState& s : table) {
         SCOPED_TRACE(testing::Message() << "scene " << s.scene);
@@ -237,16 +237,17 @@ TEST_F(Frame, FinaleHasNoVeilAndNoTwinkles)
 
 TEST_F(Frame, TwinkleAlphaClimbsTenTimesThenFallsBack)
 {
+    // Each selection adds 0.1 in double precision and keeps the nearest float:
+    // the steps, worked out one by one, drift above the tenths from the
+    // seventh on and reach just over 1 at the tenth, which ends the climb.
+    const float climb[10] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.700000048f, 0.800000072f, 0.900000095f, 1.00000012f};
     const int column = 5;
     twinkle_alpha[column] = 0.0f;
     twinkle_index = column;
-    float expected = 0.0f;
     for (int selection = 1; selection <= 10; ++selection) {
         draw_twinkle_pair(column);
-        expected += 0.1;
-        EXPECT_EQ(twinkle_alpha[column], expected) << "selection " << selection;
+        EXPECT_EQ(twinkle_alpha[column], climb[selection - 1]) << "selection " << selection;
     }
-    EXPECT_EQ(twinkle_alpha[column], 1.0000001f);
     draw_twinkle_pair(column);
     EXPECT_EQ(twinkle_alpha[column], 0.1f);
 

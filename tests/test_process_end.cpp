@@ -132,23 +132,52 @@ TEST(ProcessEnd, EndsCarriedOutByTheMainThreadOrAfterTheBound)
     }
 }
 
-TEST(ProcessEnd, EndOnTheMainThreadRunsTheCleanUpOnce)
+// An end on the main thread (the quit key) after an end was asked for but
+// not yet answered: the first request wins, and the clean-up runs once, on the
+// main thread.
+TEST(ProcessEnd, EndOnTheMainThreadAfterARequestEndsAsTheFirstRequest)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        cleanup_pipe = fds[1];
-        prepare_process_end();
-        set_end_cleanup(report_cleanup);
-        request_end(9);  // the first request wins ...
-        end_process(3);  // ... but an end on the main thread is carried out at once
+    struct FirstRequest {
+        const char* name;
+        int signal;  // sent to the child first; 0: request_end(9) instead
+    };
+    const FirstRequest cases[] = {{"request_end(9), then end_process(3)", 0}, {"SIGINT, then end_process(1)", SIGINT}};
+    for (const FirstRequest& first : cases) {
+        SCOPED_TRACE(first.name);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            cleanup_pipe = fds[1];
+            prepare_process_end();
+            set_end_cleanup(report_cleanup);
+            if (first.signal == 0) {
+                request_end(9);
+                end_process(3);
+            }
+            // The signal is pending until the signal thread takes it; that
+            // thread posts the request right after.
+            kill(getpid(), first.signal);
+            for (;;) {
+                sigset_t pending;
+                sigpending(&pending);
+                if (!sigismember(&pending, first.signal)) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            end_process(1);
+        }
+        close(fds[1]);
+        const Outcome outcome = wait_for_child(pid, fds[0], start);
+        if (first.signal == 0) {
+            EXPECT_TRUE(WIFEXITED(outcome.wait_status) && WEXITSTATUS(outcome.wait_status) == 9)
+                << "wait status " << outcome.wait_status;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(outcome.wait_status) && WTERMSIG(outcome.wait_status) == first.signal)
+                << "wait status " << outcome.wait_status;
+        }
+        EXPECT_EQ(outcome.cleanup, "M");
     }
-    close(fds[1]);
-    const Outcome outcome = wait_for_child(pid, fds[0], start);
-    ASSERT_TRUE(WIFEXITED(outcome.wait_status));
-    EXPECT_EQ(WEXITSTATUS(outcome.wait_status), 3);
-    EXPECT_EQ(outcome.cleanup, "M");
 }

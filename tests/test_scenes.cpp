@@ -144,7 +144,12 @@ TEST_F(Scenes, WheelsBigPairBelowTheAxisAndSmallCopyOverTheFrameCard)
 
 TEST_F(Scenes, RowsMiddleRowTurnsInStep)
 {
-    for (float t : {0.0f, 3.3f, 91.0f}) {
+    struct Case {
+        float t;
+        float middle;  // the middle row's angle: -4 degrees a unit of time
+    };
+    for (Case c : {Case{0.0f, 0.0f}, Case{3.3f, -13.2f}, Case{91.0f, -364.0f}}) {
+        const float t = c.t;
         set_demo_state(5, t);
         trace_scene();
         std::vector<double> angles;
@@ -152,7 +157,7 @@ TEST_F(Scenes, RowsMiddleRowTurnsInStep)
             if (call.args[1] == 1 && call.args[2] == 0 && call.args[3] == 0) angles.push_back(call.args[0]);
         ASSERT_EQ(angles.size(), 71u);  // 70 prisms, then the wheel pair
         const double middle = angles[2 * 14];
-        EXPECT_FLOAT_EQ(middle, -4.0f * t);
+        EXPECT_FLOAT_EQ(middle, c.middle);
         for (int column = 0; column < 14; ++column) EXPECT_EQ(angles[2 * 14 + column], middle);
         // x = -100, y = +-18 carry five whole turns: the same angle as the middle row.
         EXPECT_NEAR(std::remainder(angles[0] - middle, 360.0), 0.0, 1e-3);

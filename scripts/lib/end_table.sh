@@ -6,11 +6,16 @@
 # run_end_table LABEL ROW...
 #
 # Rows: escape (the quit key), music (the timing module reaches order 18, row
-# 38), wm_close (the window manager's close message), destroy (the window
-# destroyed), sigint, sigterm, sighup, xkill (the X server killed), nodisplay
-# (no X server to open). Each row starts the demo (the timing module as
+# 38), music_dummy (the same with SDL's dummy audio driver forced), wm_close
+# (the window manager's close message), destroy (the window destroyed), sigint, sigterm, sighup, xkill (the X server killed), nodisplay
+# (no X server to open), stuck (SIGTERM while the main thread is stuck in a
+# frame, through the test hook DEMO_TEST_STALL_SECONDS: the thread that takes
+# the signal ends the process after the bound, 1 s, or 5 s if the main loop
+# never ran, and must put the screen's mode back itself). Each row starts the demo (the timing module as
 # music.it), waits until its music plays, does the deed and expects, within
-# a second of it (the music row: of the music's end), the status of the row
+# a second of it (the music rows: within half a second either side of the
+# time libopenmpt gives for order 18, row 38, counted from the music's
+# start), the status of the row
 # (1; 128 + the signal for signals), nothing printed, and (where the server
 # lives on) the screen's mode as it was before the demo started, as RandR and
 # the XFree86 video mode extension report it. Prints one line per row.
@@ -66,15 +71,18 @@ run_end() {
   local label=$1 row=$2 expected=1 mode_before mode_after mode_during window="" deed_at limit=$end_limit server_lives=1
   case $row in
     sigint) expected=130 ;;
-    sigterm) expected=143 ;;
+    sigterm | stuck) expected=143 ;;
     sighup) expected=129 ;;
     xkill | nodisplay) server_lives=0 ;;
   esac
   mode_before=$("$work/x_probe" mode) || fail "$label: no X server before $row"
   local display_for_demo=$DISPLAY
   [ "$row" = nodisplay ] && display_for_demo=":$unused_display"
-  launched=${EPOCHREALTIME}
-  (cd "$work/run" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "$demo" >"$work/stdout" 2>"$work/stderr") &
+  local row_env=() launched=${EPOCHREALTIME}
+  [ "$row" = music_dummy ] && row_env=(SDL_AUDIODRIVER=dummy)
+  [ "$row" = stuck ] && row_env=(DEMO_TEST_STALL_SECONDS=3)
+  (cd "$work/run" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "${row_env[@]}" "$demo" \
+    >"$work/stdout" 2>"$work/stderr") &
   end_demo_pid=$!
   if [ "$row" != nodisplay ]; then
     wait_for_music_start "$end_demo_pid" ||
@@ -95,15 +103,25 @@ run_end() {
   deed_at=${EPOCHREALTIME}
   case $row in
     escape) xdotool key --window "$window" Escape 2>/dev/null ;;
-    music)
-      # From the start of the music to order 18, row 38, and a second more.
+    music | music_dummy)
+      # From the start of the music to order 18, row 38, and half a second more.
       deed_at=$(echo "$music_started + $music_end_seconds" | bc -l)
-      limit=$(echo "$deed_at - ${EPOCHREALTIME} + $end_limit" | bc -l)
+      limit=$(echo "$deed_at - ${EPOCHREALTIME} + 0.5" | bc -l)
       ;;
     wm_close) "$work/x_probe" close "$window" ;;
     destroy) xdotool windowclose "$window" 2>/dev/null ;;
     sigint) kill -INT "$end_demo_pid" ;;
     sigterm) kill -TERM "$end_demo_pid" ;;
+    stuck)
+      # Half a second into the stall (3 s after start-up; the launch is a
+      # little before that), then the signal: nothing answers it for 1 s (5 s
+      # when a slow start-up let the stall come before the main loop's first
+      # turn).
+      sleep "$(echo "$launched + 3.5 - ${EPOCHREALTIME}" | bc -l | sed 's/^-.*/0/')"
+      deed_at=${EPOCHREALTIME}
+      limit=$(echo "$end_limit + 5" | bc -l)
+      kill -TERM "$end_demo_pid"
+      ;;
     sighup) kill -HUP "$end_demo_pid" ;;
     xkill)
       kill_server  # returns once the server is gone
@@ -111,13 +129,16 @@ run_end() {
       ;;
     nodisplay) ;;
   esac
-  if [ "$row" = music ]; then
-    wait_for_end "$limit" "${EPOCHREALTIME}" || fail "$label/$row: still running $end_limit s after the music's end"
+  if [ "$row" = music ] || [ "$row" = music_dummy ]; then
+    wait_for_end "$limit" "${EPOCHREALTIME}" || fail "$label/$row: still running 0.5 s after the music's end"
     end_after=$(echo "${EPOCHREALTIME} - $deed_at" | bc -l)
-    [ "$(echo "$end_after > -1" | bc -l)" = 1 ] || fail "$label/$row: ended $end_after s before the music's end"
+    [ "$(echo "$end_after >= -0.5" | bc -l)" = 1 ] || fail "$label/$row: ended $end_after s before the music's end"
   else
     wait_for_end "$limit" "$deed_at" || fail "$label/$row: still running $end_limit s after the deed"
     [ "$(echo "$end_after <= $limit" | bc -l)" = 1 ] || fail "$label/$row: ended $end_after s after the deed"
+    # Stuck, the main thread cannot answer: the end comes after the bound.
+    [ "$row" != stuck ] || [ "$(echo "$end_after >= 1" | bc -l)" = 1 ] ||
+      fail "$label/$row: ended $end_after s after the signal, before the bound: the main thread was not stuck"
   fi
   [ "$end_status" = "$expected" ] || fail "$label/$row: status $end_status, expected $expected"
   [ -s "$work/stdout" ] && fail "$label/$row: printed on stdout: $(head -c 300 "$work/stdout")"

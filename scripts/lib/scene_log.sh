@@ -3,8 +3,10 @@
 # logs per frame the images it binds and whether it draws triangles; each
 # frame is named after the scene whose own images it binds (the globe binds
 # none of its own and is the one scene drawn with triangles). The demo runs on
-# its literal drawing path (DEMO_DRAW_ALL=1), where every frame makes every
-# drawing call of its scene.
+# its default drawing path, as shipped (DEMO_DRAW_ALL is removed from its
+# environment): an object left out because it cannot change a pixel still
+# binds its texture, so every frame still names its scene's images. The
+# literal path's pictures are held equal to these by tests/test_skipping.cpp.
 #
 # probed_run_begin SOURCE_DIR   for a script that runs the probed demo: makes
 #   the folder $work (removed at exit, with every process listed in
@@ -56,7 +58,8 @@ build_scene_tools() {
 run_probed() {
   local tools=$1 log=$2
   shift 2
-  export SCENE_PROBE_LOG=$log LD_PRELOAD=$tools/scene_probe.so DEMO_DRAW_ALL=1
+  export SCENE_PROBE_LOG=$log LD_PRELOAD=$tools/scene_probe.so
+  unset DEMO_DRAW_ALL
   exec "$@"
 }
 

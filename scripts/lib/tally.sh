@@ -6,11 +6,19 @@
 #                        then returns 0 (the caller owns the tally); else 1
 # tally_add STAGE STATUS PASSED FAILED SKIPPED DISABLED [NOTE]
 # tally_ctest STAGE STATUS JUNIT...   counts CTest's JUnit files
-# tally_print            prints every stage's line, then the overall line
-#                        last; returns 1 when any stage failed or none ran
+# tally_expect STAGE...  names stages this run must report: one that never
+#                        adds its line is printed as missing and fails
+# tally_exit COMMAND STATUS   records how a command that adds stages ended;
+#                        a status other than 0 fails the run even when every
+#                        stage it added passed (a script that died early)
+# tally_print            prints every stage's line, a line per missing stage
+#                        and per failed command, then the overall line last;
+#                        returns 1 when anything failed or no stage ran
 #
 # A stage fails when it counted a failure or ended with a status other than 0
-# (a build that failed, no test found, a tool that crashed).
+# (a build that failed, no test found, a tool that crashed). Expectations and
+# commands are kept in the same file, marked "#expect" and "#exit" in the
+# stage column.
 tally_begin() {
   [ -n "${DEMO_TALLY_FILE:-}" ] && return 1
   DEMO_TALLY_FILE=$(mktemp)
@@ -45,16 +53,42 @@ tally_ctest() {
   tally_add "$stage" "$status" "$passed" "$failed" "$skipped" "$disabled" "tests"
 }
 
+tally_expect() {
+  local stage
+  for stage in "$@"; do printf '#expect\t%s\n' "$stage" >>"$DEMO_TALLY_FILE"; done
+}
+
+tally_exit() {
+  printf '#exit\t%s\t%s\n' "$1" "$2" >>"$DEMO_TALLY_FILE"
+}
+
 tally_print() {
   local stage status passed failed skipped disabled line
   local all_passed=0 all_failed=0 all_skipped=0 all_disabled=0 stages=0 failing=()
+  local -a expected=() commands=()
+  local -A reported=()
   while IFS=$'\t' read -r stage status passed failed skipped disabled line; do
+    case $stage in
+      '#expect') expected+=("$status"); continue ;;
+      '#exit') [ "$passed" != 0 ] && commands+=("$status"$'\t'"$passed"); continue ;;
+    esac
+    reported[$stage]=1
     echo "$line"
     stages=$((stages + 1))
     all_passed=$((all_passed + passed)) all_failed=$((all_failed + failed))
     all_skipped=$((all_skipped + skipped)) all_disabled=$((all_disabled + disabled))
     if [ "$status" != 0 ] || [ "$failed" != 0 ]; then failing+=("$stage"); fi
   done <"$DEMO_TALLY_FILE"
+  for stage in "${expected[@]}"; do
+    [ -n "${reported[$stage]:-}" ] && continue
+    echo "$stage: missing, the stage never reported"
+    failing+=("$stage")
+  done
+  local command
+  for command in "${commands[@]}"; do
+    echo "${command%%$'\t'*}: ended with exit status ${command#*$'\t'}"
+    failing+=("${command%%$'\t'*}")
+  done
   local overall="overall: $all_passed passed, $all_failed failed, $all_skipped skipped, $all_disabled disabled"
   if [ "$stages" = 0 ]; then
     echo "$overall; FAILED: no stage ran"

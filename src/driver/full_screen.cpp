@@ -9,13 +9,20 @@
 // not width x height, game mode is left again and the window path taken.
 // DEMO_TRUST_GAME_MODE=1 skips that check (for servers whose mode switches
 // RandR does not show, and for the tests of the ends in game mode).
+//
+// The mode before game mode is recorded on a connection of our own (freeglut's
+// is not reachable before its window exists) and kept as plain data; putting
+// it back opens a new connection each time, so the thread that ends a stuck
+// process shares no Xlib state with the main thread.
 #include "driver/full_screen.h"
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/xf86vmode.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +37,35 @@ constexpr int exit_status = 1;
 // Written by enter_full_screen only (main thread, start-up).
 bool in_game_mode;
 Display* display;
+
+// The video mode before game mode was tried: written once by record_video_mode
+// (main thread, start-up) before `recorded` is set; read by any thread after
+// seeing `recorded`.
+XF86VidModeModeInfo recorded_mode;
+int recorded_screen, recorded_view_x, recorded_view_y;
+std::atomic<bool> recorded{false};
+
+void record_video_mode()
+{
+    Display* own = XOpenDisplay(nullptr);
+    if (!own) return;
+    const int screen = DefaultScreen(own);
+    int event_base = 0, error_base = 0, count = 0;
+    XF86VidModeModeInfo** modes = nullptr;
+    // The first of all the mode lines is the current one.
+    if (XF86VidModeQueryExtension(own, &event_base, &error_base) &&
+        XF86VidModeGetAllModeLines(own, screen, &count, &modes) && count > 0) {
+        recorded_mode = *modes[0];
+        recorded_mode.privsize = 0;
+        recorded_mode.c_private = nullptr;
+        recorded_screen = screen;
+        if (!XF86VidModeGetViewPort(own, screen, &recorded_view_x, &recorded_view_y))
+            recorded_view_x = recorded_view_y = 0;
+        recorded.store(true);
+    }
+    if (modes) XFree(modes);
+    XCloseDisplay(own);
+}
 
 void drop_glut_warning(const char*, va_list) {}
 void end_on_glut_error(const char*, va_list) { end_process(exit_status); }
@@ -79,6 +115,7 @@ void quiet_window_system()
 void enter_full_screen(int width, int height)
 {
     if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) {
+        record_video_mode();
         glutEnterGameMode();
         display = glXGetCurrentDisplay();
         in_game_mode = glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
@@ -97,8 +134,32 @@ void enter_full_screen(int width, int height)
 
 void leave_full_screen()
 {
-    if (!in_game_mode) return;
-    glutCloseFunc(nullptr);  // the window goes: that is no close from outside
-    glutLeaveGameMode();
-    if (display) XSync(display, False);  // the mode is back before the process ends
+    if (in_game_mode) {
+        glutCloseFunc(nullptr);  // the window goes: that is no close from outside
+        glutLeaveGameMode();
+        if (display) XSync(display, False);  // the mode is back before the process ends
+    }
+    // Also when entering stopped half-way: the record says what to go back to.
+    restore_video_mode();
+}
+
+void restore_video_mode()
+{
+    if (!recorded.load()) return;
+    Display* own = XOpenDisplay(nullptr);
+    if (!own) return;
+    XF86VidModeModeLine line{};
+    int dot_clock = 0;
+    const bool same = XF86VidModeGetModeLine(own, recorded_screen, &dot_clock, &line) &&
+        unsigned(dot_clock) == recorded_mode.dotclock && line.hdisplay == recorded_mode.hdisplay &&
+        line.vdisplay == recorded_mode.vdisplay && line.htotal == recorded_mode.htotal &&
+        line.vtotal == recorded_mode.vtotal;
+    if (line.privsize > 0 && line.c_private) XFree(line.c_private);
+    if (!same) {
+        XF86VidModeModeInfo mode = recorded_mode;
+        XF86VidModeSwitchToMode(own, recorded_screen, &mode);
+        XF86VidModeSetViewPort(own, recorded_screen, recorded_view_x, recorded_view_y);
+    }
+    XSync(own, False);  // the mode is back before the process ends
+    XCloseDisplay(own);
 }

@@ -9,8 +9,22 @@
 // already set) when the screen really changes to width x height, and a
 // full-screen window otherwise; leave_full_screen puts the display mode back
 // as it was, and does nothing in the window path.
+//
+// Before it tries game mode, enter_full_screen records the screen's video
+// mode (the XFree86 video mode extension, through which freeglut switches),
+// so that the mode can be put back from that record: by leave_full_screen
+// when entering failed half-way (a GLUT error inside glutEnterGameMode ends
+// the process through its clean-up), and by restore_video_mode when the main
+// thread cannot. leave_full_screen may run before enter_full_screen returns.
 #pragma once
 
 void quiet_window_system();
 void enter_full_screen(int width, int height);
 void leave_full_screen();
+
+// Any thread, for an end that the main thread does not carry out (stuck in a
+// frame past the bound): puts the recorded video mode back through an X
+// connection of its own, opened here and closed before it returns. Does
+// nothing when no game mode was tried, no mode was recorded, the screen
+// already shows it, or the X server cannot be reached.
+void restore_video_mode();

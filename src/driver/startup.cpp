@@ -16,12 +16,23 @@
 // elsewhere and asks for the next frame, window_closed ends the demo on the
 // window manager's close. Nothing is tested or reported: a failed load leaves
 // a texture id or the music handle 0 and the demo goes on. Every end goes
-// through end_process, which leaves full-screen mode first.
+// through end_process, which leaves full-screen mode first; the clean-up that
+// does so is set before full-screen mode is entered, and a thread that ends
+// the process in a stuck main thread's place puts the video mode back itself.
+//
+// DEMO_TEST_STALL_SECONDS=S (a test hook, for the end-to-end test of a stuck
+// main thread): the first frame drawn S seconds or more after start-up never
+// returns, the main thread sleeping inside display. Unset, or anything but a
+// positive number, it does nothing.
 #include "driver/startup.h"
 #include "state/music_handle.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "driver/frame.h"
 #include "driver/full_screen.h"
@@ -47,6 +58,28 @@ constexpr int exit_status = 1;
 // The window manager's close (or any close of the window from outside).
 void window_closed() { end_process(exit_status); }
 
+// The test hook's moment (see above); main thread. No stall when unset.
+bool stall_set;
+std::chrono::steady_clock::time_point stall_at;
+
+void read_stall_from_environment()
+{
+    const char* text = std::getenv("DEMO_TEST_STALL_SECONDS");
+    if (!text) return;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(seconds > 0.0 && seconds < 1e6)) return;
+    stall_set = true;
+    stall_at = std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void stall_when_due()
+{
+    if (!stall_set || std::chrono::steady_clock::now() < stall_at) return;
+    for (;;) sleep(1);
+}
+
 }  // namespace
 
 void start_music()
@@ -58,6 +91,7 @@ void start_music()
 
 void display()
 {
+    stall_when_due();
     present_begin();
     draw_frame();
     present_end();
@@ -102,13 +136,16 @@ void idle()
 void demo_main(int argc, char** argv)
 {
     prepare_process_end();  // before any other thread starts
+    read_stall_from_environment();
     quiet_window_system();
     data_folder = find_data_folder();
     glutInit(&argc, argv);
     glutInitDisplayMode(display_mode);
     glutGameModeString(game_mode);
-    enter_full_screen(picture_width, picture_height);
+    // Set before entering: an end inside glutEnterGameMode puts the mode back.
     set_end_cleanup(leave_full_screen);
+    set_stuck_end_cleanup(restore_video_mode);
+    enter_full_screen(picture_width, picture_height);
     load_textures();
     start_music();
     glutSetCursor(GLUT_CURSOR_NONE);

@@ -23,6 +23,7 @@ constexpr int64_t finish_bound = end_finish_bound_ms * ms;
 // Written by prepare_process_end and set_end_cleanup (main thread, start-up).
 std::atomic<bool> prepared{false};
 void (*end_cleanup)();
+void (*stuck_end_cleanup)();
 sigset_t ending_signals;
 
 // The request: the first asker claims it, stores status and signal, then
@@ -101,6 +102,7 @@ void post(int status, int signal)
         if (loop_started != 0 && now - since > answer_bound) break;
         if (now - asked > start_up_bound) break;
     }
+    if (stuck_end_cleanup) stuck_end_cleanup();
     while (!requested.load()) {}
     if (requested_signal.load() != 0) end_by_signal(requested_signal.load());
     _exit(requested_status.load());
@@ -138,9 +140,17 @@ void prepare_process_end()
 
 void set_end_cleanup(void (*cleanup)()) { end_cleanup = cleanup; }
 
+void set_stuck_end_cleanup(void (*cleanup)()) { stuck_end_cleanup = cleanup; }
+
 void end_process(int status)
 {
-    if (on_main_thread()) end_here(status, 0);
+    if (on_main_thread()) {
+        // Claims the end unless another request did first; either way the
+        // process ends as the first request says.
+        post(status, 0);
+        while (!requested.load()) {}
+        end_here(requested_status.load(), requested_signal.load());
+    }
     if (!prepared.load()) {
         std::fflush(nullptr);
         check_leaks_before_exit();

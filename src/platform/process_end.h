@@ -25,7 +25,9 @@
 // on a loaded machine a frame of the software renderer can take several
 // hundred milliseconds: a shorter bound would end the process without its
 // clean-up while the main thread is merely slow. Past the bound the process
-// ends anyway from the waiting thread, with the same status or signal.
+// ends anyway from the waiting thread, with the same status or signal, after
+// the clean-up set with set_stuck_end_cleanup (what can be done off the main
+// thread: the driver puts the video mode back on an X connection of its own).
 // Sanitizer builds wait longer (their leak check stops every thread while it
 // runs).
 #pragma once
@@ -55,8 +57,15 @@ void prepare_process_end();
 // nullptr (the default) for nothing. It runs at most once.
 void set_end_cleanup(void (*cleanup)());
 
-// Any thread: ends the process with `status` (on the main thread at once,
-// after the clean-up; elsewhere through the main thread, as above).
+// Main thread, at start-up: what the waiting thread does before it ends the
+// process in the main thread's place (past the bound). It must be safe on any
+// thread while the main thread is stuck anywhere. nullptr for nothing.
+void set_stuck_end_cleanup(void (*cleanup)());
+
+// Any thread: ends the process (on the main thread at once, after the
+// clean-up; elsewhere through the main thread, as above) with `status`, or,
+// when an end was asked for before (a signal taken, request_end), as that
+// first request says: the first request wins here too.
 [[noreturn]] void end_process(int status);
 
 // Any thread, async-signal-safe: asks the main thread to end the process with

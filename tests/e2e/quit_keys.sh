@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Quitting the real demo: Escape, Q and q end it within a second with status
 # 1, right after its window appears and at random moments later; other keys
-# (letters, space, arrows, F1) do nothing; without music.it, or with a broken
-# one, it runs on until a quit key. It never prints anything.
+# (letters, space, arrows, F1) do nothing, with the music playing and with a
+# music.it cut at 300 kB. It never prints anything.
+# (A missing music.it, an empty or random one and one cut at 40 kB are
+# bad_files.sh's cases; no data at all is other_directory.sh's.)
 # Uses the X server of $DISPLAY, or starts its own Xvfb when there is none.
 # Usage: quit_keys.sh <path to build/demo> <source dir>
+# QUIT_RUNS: how many quits at random moments (default 30); QUIT_SEED: the
+# seed of those moments and keys (default: from the clock; printed first, so
+# a failing run can be repeated).
 set -u
 demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
 runs=${QUIT_RUNS:-30}
+seed=${QUIT_SEED:-$((EPOCHSECONDS % 32768))}
+RANDOM=$seed
+echo "random moments and keys from seed $seed (QUIT_SEED=$seed repeats them)"
 
 work=$(mktemp -d)
 demo_pid=""
@@ -24,13 +32,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_virtual_display 130 160
 xdpyinfo >/dev/null 2>&1 || fail "no X server"
 
-# Working directories: the committed music, none, random bytes, a cut file;
-# each is the demo's data folder (DEMO_DATA), so none is ever filled in from
-# elsewhere.
+# Working directories: the committed music, and the music cut short; each is
+# the demo's data folder (DEMO_DATA), so none is ever filled in from elsewhere.
 make_dir() { mkdir -p "$work/$1" && ln -s "$source_dir/data/imgz" "$work/$1/imgz"; }
 make_dir music && cp "$source_dir/data/music.it" "$work/music/music.it"
-make_dir none
-make_dir noise && head -c 200000 /dev/urandom >"$work/noise/music.it"
 make_dir cut && head -c 300000 "$source_dir/data/music.it" >"$work/cut/music.it"
 
 # Starts the demo in directory $1 and waits for its window ($window).
@@ -100,8 +105,8 @@ for run in $(seq "$runs"); do
   [ "$(echo "$last_quit > $slowest" | bc)" = 1 ] && slowest=$last_quit
 done
 
-# 2. Other keys do nothing; the missing or broken music changes nothing else.
-for dir in music none noise cut; do
+# 2. Other keys do nothing, with the music and with a broken one.
+for dir in music cut; do
   launch "$dir"
   sleep 0.5
   for key in a space Left Right Up Down F1; do
@@ -115,4 +120,4 @@ for dir in music none noise cut; do
   echo "$dir: other keys ignored, ran on, Escape ended it in $(printf '%.3f' "$last_quit") s"
 done
 
-echo "PASS: $runs quits with status 1 (slowest $(printf '%.3f' "$slowest") s); other keys ignored; no music runs on; nothing printed"
+echo "PASS: $runs quits with status 1 (slowest $(printf '%.3f' "$slowest") s); other keys ignored; a cut music runs on; nothing printed"

@@ -5,7 +5,9 @@
 # centred 4:3 rectangle of the window, every pixel of the window around it is
 # black, the picture is not empty, and its letterbox bars lie where those of
 # the 640x480 screen lie, scaled; the same where the driver has no
-# framebuffer objects and the frame is drawn straight into that rectangle.
+# framebuffer objects and the frame is drawn straight into that rectangle
+# (tests/support/framebuffer_probe.c, preloaded, shows that no framebuffer
+# object was bound there, and that one was on the same screen with them).
 # Escape still ends the demo with status 1.
 # Starts its own X servers (whatever DISPLAY says) on free display numbers
 # from 270 to 289 and stops them at the end.
@@ -30,6 +32,8 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v conver
   exit 77
 }
 mkdir -p "$work/run" && ln -s "$source_dir/data/imgz" "$work/run/imgz" && cp "$source_dir/data/music.it" "$work/run/"
+cc -shared -fPIC -O2 -o "$work/framebuffer_probe.so" "$source_dir/tests/support/framebuffer_probe.c" -ldl ||
+  fail "cannot build the framebuffer probe"
 
 # Starts an Xvfb screen of size $1 on the first free display from 270 to 289.
 start_screen() {
@@ -52,9 +56,12 @@ stop_screen() {
 }
 
 # Starts the demo (with the environment variables given, if any) and waits
-# for its window ($window).
+# for its window ($window). $work/framebuffers says "offscreen" once the demo
+# has bound a framebuffer object of its own.
 launch() {
-  (cd "$work/run" && exec env "$@" "$demo" >"$work/stdout" 2>"$work/stderr") &
+  : >"$work/framebuffers"
+  (cd "$work/run" && exec env LD_PRELOAD="$work/framebuffer_probe.so" FRAMEBUFFER_PROBE_LOG="$work/framebuffers" \
+    "$@" "$demo" >"$work/stdout" 2>"$work/stderr") &
   demo_pid=$!
   window=""
   for _ in $(seq 200); do
@@ -110,19 +117,32 @@ inspect() {
   window_geometry
   shot="$work/shot.ppm"
   import -window root "$shot" 2>/dev/null || { problem="no screenshot"; return; }
-  # The largest centred 4:3 rectangle, as the demo rounds it.
-  pw=$ww ph=$wh
-  if [ $((ww * 3)) -gt $((wh * 4)) ]; then pw=$(((wh * 4 + 1) / 3)); else ph=$(((ww * 3 + 2) / 4)); fi
-  px=$((wx + (ww - pw) / 2)) py=$((wy + (wh - ph) / 2))
+  # The largest centred 4:3 rectangle, exactly (x, y, w, h in fractions of a
+  # pixel, ending at e = x + w and f = y + h). The demo rounds it to whole
+  # pixels, each edge by less than a pixel and a half, so: the borders end
+  # before floor(x) - 1 and start after ceil(e) (and likewise for y and f),
+  # and the picture certainly holds columns ceil(x), ceil(x) + 1 and
+  # floor(e) - 3, floor(e) - 2. pw, ph, px and py are the rectangle rounded,
+  # for the areas well inside it.
+  local x_lo x_hi e_lo e_hi y_lo f_hi
+  read -r pw ph px py x_lo x_hi e_lo e_hi y_lo f_hi < <(awk -v ww="$ww" -v wh="$wh" -v wx="$wx" -v wy="$wy" '
+    function floor(v) { return v == int(v) || v > 0 ? int(v) : int(v) - 1 }
+    function ceil(v) { return -floor(-v) }
+    BEGIN {
+      if (ww * 3 > wh * 4) { w = wh * 4 / 3; h = wh } else { w = ww; h = ww * 3 / 4 }
+      x = wx + (ww - w) / 2; y = wy + (wh - h) / 2
+      printf "%d %d %d %d %d %d %d %d %d %d\n", int(w + 0.5), int(h + 0.5), int(x + 0.5), int(y + 0.5),
+        floor(x), ceil(x), floor(x + w), ceil(x + w), floor(y), ceil(y + h)
+    }')
 
   # The middle half of the picture, the borders (those the window has), and
-  # the two columns just inside the picture's left and right edges.
+  # the columns just inside the picture's left and right edges.
   local middle=$((py + ph * 3 / 8)) rows=$((ph / 4))
   local areas=("centre $((pw / 2))x$((ph / 2))+$((px + pw / 4))+$((py + ph / 4))"
-    "left_edge 2x$rows+$px+$middle" "right_edge 2x$rows+$((px + pw - 2))+$middle")
+    "left_edge 2x$rows+$x_hi+$middle" "right_edge 2x$rows+$((e_lo - 3))+$middle")
   local side bw bh bx by
-  for side in "$((px - wx)) $wh $wx $wy" "$((wx + ww - px - pw)) $wh $((px + pw)) $wy" \
-    "$ww $((py - wy)) $wx $wy" "$ww $((wy + wh - py - ph)) $wx $((py + ph))"; do
+  for side in "$((x_lo - 1 - wx)) $wh $wx $wy" "$((wx + ww - e_hi - 1)) $wh $((e_hi + 1)) $wy" \
+    "$ww $((y_lo - 1 - wy)) $wx $wy" "$ww $((wy + wh - f_hi - 1)) $wx $((f_hi + 1))"; do
     read -r bw bh bx by <<<"$side"
     [ "$bw" -gt 0 ] && [ "$bh" -gt 0 ] && areas+=("border ${bw}x${bh}+${bx}+${by}")
   done
@@ -195,6 +215,7 @@ for size in 1280x1024 1920x1080; do
   start_screen "$size"
   launch
   check_picture "$size screen"
+  [ -s "$work/framebuffers" ] || fail "$size screen: no framebuffer object bound, the picture was not scaled"
   if [ "$size" = 1920x1080 ]; then
     # 3. The window resized while the demo runs: wide, tall, 640x480, larger.
     for new_size in "1000 500" "500 700" "640 480" "1600 900"; do
@@ -210,6 +231,7 @@ for size in 1280x1024 1920x1080; do
     # frame drawn straight into the same rectangle.
     launch MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object
     check_picture "$size screen, no framebuffer objects"
+    [ -s "$work/framebuffers" ] && fail "$size screen without framebuffer objects: the demo bound one all the same"
     quit
   fi
   stop_screen

@@ -3,8 +3,14 @@
 # - the scenes come as 1, 2, 3, 4, 7, 6, 5, 9, 8, 10, each first drawn within
 #   half a second of its cut in the music: every frame is logged by the scene
 #   probe (scripts/lib/scene_log.sh) and named after the images it draws;
-# - a screenshot inside each scene (kept in <build>/e2e_shots/ to look at),
-#   all different and none dark between the letterbox bars;
+# - a screenshot 5 s into each scene (kept in <build>/e2e_shots/ to look at),
+#   none dark between the letterbox bars, and each clearly unlike the one
+#   before it there: the root mean square difference of the rows between the
+#   bars (the twinkle rows left out), brought down to 16x6, at least 0.05:
+#   two pictures that differ only in their twinkles and drifting clouds do
+#   not pass (the finale, nearly still, changes by 0.007 in 3.5 s), two
+#   different scenes differ by 0.09 or more. Which scene each frame draws is
+#   the probe's check above;
 # - the end by itself with status 1 when the music reaches order 18, row 38,
 #   and nothing printed;
 # - memory: the resident size (VmRSS) sampled every second over the whole
@@ -68,9 +74,22 @@ echo "ended with status $status after $elapsed s (music end at $end_seconds s)"
 
 check_scene_times "$shots/frames.log" "$source_dir/data/music.it" "$shots" 0.5 || fail "scenes out of order or time"
 
-# Ten different pictures, none of them blank between the letterbox bars.
-n=$(md5sum "$shots"/*_scene*.png | awk '{print $1}' | sort -u | wc -l)
-[ "$n" = 10 ] || fail "only $n different screenshots"
+# Each screenshot clearly unlike the one before it between the bars.
+mkdir -p "$shots/small"
+previous=""
+for i in "${!scene_play_order[@]}"; do
+  shot=$(printf '%s/%02d_scene%s.png' "$shots" "$i" "${scene_play_order[$i]}")
+  small="$shots/small/$(basename "$shot")"
+  convert "$shot" -crop 640x220+0+130 +repage -resize '16x6!' "$small" || fail "cannot shrink $(basename "$shot")"
+  if [ -n "$previous" ]; then
+    d=$(compare -metric RMSE "$previous" "$small" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+    [ -n "$d" ] || fail "cannot compare $(basename "$previous") with $(basename "$small")"
+    echo "scene ${scene_play_order[$i]}: $d from the screenshot before"
+    [ "$(echo "$d >= 0.05" | bc -l)" = 1 ] ||
+      fail "the screenshot in scene ${scene_play_order[$i]} is nearly the one before ($d)"
+  fi
+  previous=$small
+done
 for shot in "$shots"/*_scene*.png; do
   mean=$(convert "$shot" -crop 640x280+0+100 -colorspace Gray -format '%[fx:mean]' info:)
   [ "$(echo "$mean > 0.05" | bc -l)" = 1 ] || fail "$(basename "$shot") is dark (mean $mean)"
