@@ -6,8 +6,6 @@
 #include "state/demo_state.h"
 #include "state/music_handle.h"
 
-DemoState demo_state;
-
 namespace {
 
 // The audio layer's marks read so far: the timer thread's cursor in its ring.
