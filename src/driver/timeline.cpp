@@ -9,6 +9,12 @@
 namespace {
 
 // The audio layer's marks read so far: the timer thread's cursor in its ring.
+// The ring keeps the last 256 changes of position, one per row at most
+// (half a minute of our music). Should this thread be held longer than that,
+// the oldest are overwritten before it reads them: the events of those rows
+// are never applied (a veil or a cut lost, the scene shown being the last
+// one among the rows still kept), and the tick goes on from the oldest mark
+// kept; the row heard now is always read.
 uint64_t marks_read = 0;
 
 size_t heard_rows(uint32_t handle, uint32_t* positions, size_t capacity)
