@@ -63,7 +63,7 @@ std::string jumping_module()
     put_effect(module.patterns[5], 45, 1, effect_c, 0);
     put_effect(module.patterns[6], 1, 0, effect_b, 18);
     put_effect(module.patterns[6], 1, 1, effect_c, 38);
-    const std::string path = std::string(DEMO_BINARY_DIR) + "/test_timeline_jumps.it";
+    std::string path = std::string(DEMO_BINARY_DIR) + "/test_timeline_jumps.it";
     EXPECT_TRUE(save_bytes(path, write_it(module)));
     return path;
 }

@@ -152,7 +152,7 @@ inline double music_seconds(int first, int after)
     return end - start;
 }
 
-uint32_t little_u32(const std::string& bytes, size_t at)
+inline uint32_t little_u32(const std::string& bytes, size_t at)
 {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);

@@ -149,7 +149,7 @@ bool png_sink(void* output, int64_t, int64_t index, const std::vector<uint8_t>& 
 {
     const FramesOutput& frames = *static_cast<const FramesOutput*>(output);
     char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(frames.first_index + index));
+    std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(frames.first_index) + index);
     const std::string path = frames.dir + name;
     if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
