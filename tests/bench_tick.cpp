@@ -46,7 +46,7 @@ static void time_ticks(benchmark::State& state)
 static void tick_without_event(benchmark::State& state)
 {
     rows_played_source = still_row;
-    reset_demo_state();
+    reset_timeline();
     time_ticks(state);
 }
 BENCHMARK(tick_without_event);
@@ -62,7 +62,7 @@ static void tick_while_music_plays(benchmark::State& state)
         playing = true;
     }
     rows_played_source = heard_rows;
-    reset_demo_state();
+    reset_timeline();
     time_ticks(state);
 }
 BENCHMARK(tick_while_music_plays);

@@ -49,7 +49,7 @@ class Timeline : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        reset_demo_state();
+        reset_timeline();
         entered.clear();
         rows_played_source = fake_rows;
         timeline_end = catch_end;
@@ -168,7 +168,7 @@ TEST_F(Timeline, PositionsWithoutEventsOnlyAdvanceTheClocks)
                         {17, 42}, {18, 37}, {18, 39}, {19, 0}, {19, 38}, {0xFFFF, 0xFFFF}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "order " << r.order << " row " << r.row);
-        reset_demo_state();
+        reset_timeline();
         tick_at(r.order, r.row);
         tick_staying();
         tick_at(r.order, r.row);  // entered again, as a loop would
@@ -207,7 +207,7 @@ TEST_F(Timeline, RowsPlayedBetweenTwoTicksFireTheirEventsInPlayOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_demo_state();
+        reset_timeline();
         caught_end = -1;
         tick_at(0, 10);
         for (const Row& r : c.rows) entered.push_back(music_position(r.order, r.row));
@@ -245,7 +245,7 @@ TEST_F(Timeline, TheEndStopsTheClocks)
 TEST(TimelineDeath, EndOfTheTimelineExitsWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    reset_demo_state();
+    reset_timeline();
     rows_played_source = fake_rows;
     timeline_end = end_process;
     EXPECT_EXIT(tick_at(18, 38), ::testing::ExitedWithCode(1), "");
@@ -253,7 +253,7 @@ TEST(TimelineDeath, EndOfTheTimelineExitsWithStatusOne)
 
 TEST(TimelineClocks, GrowWithoutBound)
 {
-    reset_demo_state();
+    reset_timeline();
     rows_played_source = fake_rows;
     tick_at(0, 0);
     for (int i = 0; i < 200000; ++i) tick_staying();  // over an hour of ticks

@@ -135,7 +135,7 @@ TEST(TimelineJumps, TickCutsToTheScenesOfTheRowsPlayedOnly)
 {
     music_handle = start_playing();
     ASSERT_NE(music_handle, 0u);
-    reset_demo_state();
+    reset_timeline();
     timeline_end = catch_end;
     std::vector<int32_t> scenes{relaxed(demo_state.scene_id)};
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);

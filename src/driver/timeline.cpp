@@ -64,7 +64,7 @@ constexpr uint32_t end_position = music_position(timeline_end_order, timeline_en
 
 // The row the music was on at the previous tick, or no_position after a
 // reset (no value the audio layer reports for a playing module); written by
-// tick and reset_demo_state only.
+// tick and reset_timeline only.
 constexpr uint32_t no_position = 0xFFFFFFFFu;
 uint32_t current_position = no_position;
 
@@ -96,7 +96,7 @@ void advance(std::atomic<float>& clock, double step)
 
 }  // namespace
 
-void reset_demo_state()
+void reset_timeline()
 {
     set_relaxed(demo_state.scene_id, 1);
     set_relaxed(demo_state.scene_time, 0.0f);

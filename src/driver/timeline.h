@@ -42,6 +42,12 @@ extern void (*timeline_end)(int status);
 // One 20 ms step of the timeline.
 void tick();
 
+// Puts every field of DemoState back to its value at start (scene 1, clocks
+// 0, no veil) and forgets the row of the previous tick; the reader of the
+// audio layer's marks keeps its place. Before the timer starts, or on the
+// thread standing in for it.
+void reset_timeline();
+
 // The end of the timeline.
 constexpr uint32_t timeline_end_order = 18;
 constexpr uint32_t timeline_end_row = 38;

@@ -53,7 +53,3 @@ inline void put_state(const StateSample& s)
     set_relaxed(demo_state.greet_time, s.greet_time);
     set_relaxed(demo_state.fade_time, s.fade_time);
 }
-
-// Puts every field back to its value at start (scene 1, clocks 0, no veil)
-// and forgets the position of the previous tick.
-void reset_demo_state();

@@ -75,7 +75,7 @@ bool music_clock_open(const std::string& path, std::string& error)
     music_ended = false;
     rows_entered.clear();
     last_position = 0xFFFFFFFFu;
-    reset_demo_state();
+    reset_timeline();
     rows_played_source = decoded_rows;
     timeline_end = catch_end;
     return true;
