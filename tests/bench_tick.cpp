@@ -14,7 +14,18 @@
 #include "state/demo_state.h"
 #include "state/music_handle.h"
 
-static uint32_t still_position(uint32_t) { return music_position(3, 10); }
+// The music staying on order 3, row 10, entered before the first tick.
+static size_t still_row(uint32_t, uint32_t* positions, size_t)
+{
+    static bool entered = false;
+    if (entered) return 0;
+    entered = true;
+    positions[0] = music_position(3, 10);
+    return 1;
+}
+
+// The audio layer's marks, the source tick reads by default.
+static size_t (*const heard_rows)(uint32_t, uint32_t*, size_t) = rows_played_source;
 
 static void time_ticks(benchmark::State& state)
 {
@@ -34,8 +45,8 @@ static void time_ticks(benchmark::State& state)
 
 static void tick_without_event(benchmark::State& state)
 {
-    position_source = still_position;
-    reset_demo_state();
+    rows_played_source = still_row;
+    reset_timeline();
     time_ticks(state);
 }
 BENCHMARK(tick_without_event);
@@ -50,8 +61,8 @@ static void tick_while_music_plays(benchmark::State& state)
         audio_play(music_handle, 0, 0);
         playing = true;
     }
-    position_source = audio_position;
-    reset_demo_state();
+    rows_played_source = heard_rows;
+    reset_timeline();
     time_ticks(state);
 }
 BENCHMARK(tick_while_music_plays);

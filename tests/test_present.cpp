@@ -28,7 +28,6 @@
 #include "scenes/scenes.h"
 #include "state/demo_state.h"
 #include "state/textures.h"
-#include "state_sample.h"
 
 namespace {
 

@@ -4,8 +4,10 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -15,49 +17,50 @@
 
 namespace {
 
-uint32_t fake_position;
-uint32_t fake_source(uint32_t) { return fake_position; }
+// The rows the fake music entered since the last tick, in play order.
+std::vector<uint32_t> entered;
+size_t fake_rows(uint32_t, uint32_t* positions, size_t capacity)
+{
+    const size_t count = std::min(entered.size(), capacity);
+    std::copy(entered.end() - std::ptrdiff_t(count), entered.end(), positions);
+    entered.clear();
+    return count;
+}
 
 int caught_end = -1;
 void catch_end(int status) { caught_end = status; }
 
-struct Snapshot {
-    int32_t scene_id, fade_mode;
-    float scene_time, spin_time, greet_time, fade_time;
+struct Row {
+    uint32_t order, row;
 };
 
-Snapshot snapshot()
+// One tick after the music played `rows` in this order (none: it stayed on
+// its row).
+void tick_over(std::initializer_list<Row> rows)
 {
-    return {relaxed(demo_state.scene_id),  relaxed(demo_state.fade_mode),  relaxed(demo_state.scene_time),
-            relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
-}
-
-void tick_at(uint32_t order, uint32_t row)
-{
-    fake_position = music_position(order, row);
+    for (const Row& r : rows) entered.push_back(music_position(r.order, r.row));
     tick();
 }
+
+void tick_at(uint32_t order, uint32_t row) { tick_over({{order, row}}); }
+void tick_staying() { tick_over({}); }
 
 class Timeline : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        reset_demo_state();
-        position_source = fake_source;
+        reset_timeline();
+        entered.clear();
+        rows_played_source = fake_rows;
         timeline_end = catch_end;
         caught_end = -1;
     }
 };
 
-// Clocks advanced n times from 0 by the given step, the way tick does it.
-float advanced(int n, double step)
-{
-    float value = 0.0f;
-    for (int i = 0; i < n; ++i) value += step;
-    return value;
-}
-
-}  // namespace
+// A clock that should read about `value` after the ticks since its reset:
+// float sums of 0.1 drift by far less than the 1e-4 allowed, and a clock
+// reset or kept in error is off by a whole step or more.
+void expect_clock(float clock, double value, const char* name) { EXPECT_NEAR(clock, value, 1e-4) << name; }
 
 struct EventCase {
     uint32_t order, row;
@@ -66,175 +69,210 @@ struct EventCase {
     bool scene_reset, spin_reset, greet_reset, fade_reset;
 };
 
-// Every event of the timeline, in play order; each is reached after ten plain
-// ticks, so a reset clock reads 0.1 (0.2) and a kept one reads its 11th step.
-TEST_F(Timeline, EveryEventInPlayOrder)
+// Every event of the timeline, in play order.
+const EventCase event_cases[] = {
+    {1, 42, 1, 2, false, false, false, true},  {2, 0, 2, 1, true, false, true, true},
+    {3, 42, 2, 2, false, false, false, true},  {4, 0, 3, 1, true, false, true, true},
+    {5, 42, 3, 2, false, false, false, true},  {6, 0, 4, 1, false, false, false, true},
+    {7, 42, 4, 2, false, false, false, true},  {8, 0, 7, 1, false, false, false, true},
+    {9, 42, 7, 2, false, false, false, true},  {10, 0, 6, 1, true, true, true, true},
+    {11, 42, 6, 2, false, false, false, true}, {12, 0, 5, 1, true, false, false, true},
+    {13, 42, 5, 2, false, false, false, true}, {14, 0, 9, 1, true, false, false, true},
+    {15, 42, 9, 2, false, false, false, true}, {16, 0, 8, 1, true, false, false, true},
+    {17, 0, 10, 1, true, true, true, false},
+};
+
+// Walks the events in play order. Before each, the music enters the row just
+// after it (no event there) and stays ten ticks, so every clock is at least
+// 1.0 and a reset shows. Then `reach` brings the music onto the event's row
+// in one tick; each clock must read 0.1 (0.2) after a reset, one step more
+// than before otherwise.
+void walk_events(void (*reach)(const EventCase&))
 {
-    const EventCase cases[] = {
-        {1, 42, 1, 2, false, false, false, true},  {2, 0, 2, 1, true, false, true, true},
-        {3, 42, 2, 2, false, false, false, true},  {4, 0, 3, 1, true, false, true, true},
-        {5, 42, 3, 2, false, false, false, true},  {6, 0, 4, 1, false, false, false, true},
-        {7, 42, 4, 2, false, false, false, true},  {8, 0, 7, 1, false, false, false, true},
-        {9, 42, 7, 2, false, false, false, true},  {10, 0, 6, 1, true, true, true, true},
-        {11, 42, 6, 2, false, false, false, true}, {12, 0, 5, 1, true, false, false, true},
-        {13, 42, 5, 2, false, false, false, true}, {14, 0, 9, 1, true, false, false, true},
-        {15, 42, 9, 2, false, false, false, true}, {16, 0, 8, 1, true, false, false, true},
-        {17, 0, 10, 1, true, true, true, false},
-    };
-    for (const EventCase& c : cases) {
+    for (const EventCase& c : event_cases) {
         SCOPED_TRACE(testing::Message() << "order " << c.order << " row " << c.row);
-        for (int i = 0; i < 10; ++i) tick_at(c.order, c.row + 1);  // a row with no event
-        const Snapshot before = snapshot();
-        tick_at(c.order, c.row);
-        const Snapshot after = snapshot();
-        EXPECT_EQ(after.scene_id, c.scene);
-        EXPECT_EQ(after.fade_mode, c.fade_mode);
-        const auto expect_clock = [](float after_value, float before_value, bool reset, double step) {
-            float kept = before_value;
-            kept += step;
-            EXPECT_FLOAT_EQ(after_value, reset ? static_cast<float>(step) : kept);
-        };
-        expect_clock(after.scene_time, before.scene_time, c.scene_reset, 0.1);
-        expect_clock(after.spin_time, before.spin_time, c.spin_reset, 0.2);
-        expect_clock(after.greet_time, before.greet_time, c.greet_reset, 0.1);
-        expect_clock(after.fade_time, before.fade_time, c.fade_reset, 0.1);
+        tick_at(c.order, c.row + 1);
+        for (int i = 0; i < 9; ++i) tick_staying();
+        const float scene = relaxed(demo_state.scene_time), spin = relaxed(demo_state.spin_time),
+                    greet = relaxed(demo_state.greet_time), fade = relaxed(demo_state.fade_time);
+        reach(c);
+        EXPECT_EQ(relaxed(demo_state.scene_id), c.scene);
+        EXPECT_EQ(relaxed(demo_state.fade_mode), c.fade_mode);
+        expect_clock(relaxed(demo_state.scene_time), c.scene_reset ? 0.1 : scene + 0.1, "scene_time");
+        expect_clock(relaxed(demo_state.spin_time), c.spin_reset ? 0.2 : spin + 0.2, "spin_time");
+        expect_clock(relaxed(demo_state.greet_time), c.greet_reset ? 0.1 : greet + 0.1, "greet_time");
+        expect_clock(relaxed(demo_state.fade_time), c.fade_reset ? 0.1 : fade + 0.1, "fade_time");
     }
     EXPECT_EQ(caught_end, -1);
 }
 
+}  // namespace
+
+// The tick that finds the music on an event's row applies it.
+TEST_F(Timeline, EventOnTheRowHeardAtTheTick)
+{
+    walk_events([](const EventCase& c) { tick_at(c.order, c.row); });
+}
+
+// The tick after the music played an event's row and left it applies it late.
+TEST_F(Timeline, EventOnARowPlayedBetweenTwoTicks)
+{
+    walk_events([](const EventCase& c) { tick_over({{c.order, c.row}, {c.order, c.row + 1}}); });
+}
+
 TEST_F(Timeline, EventRowRepeatsWhileThePositionStaysOnIt)
 {
+    tick_at(2, 0);
     for (int i = 0; i < 5; ++i) {
-        tick_at(2, 0);
+        if (i > 0) tick_staying();
         EXPECT_EQ(relaxed(demo_state.scene_time), 0.1f) << "tick " << i;
         EXPECT_EQ(relaxed(demo_state.fade_time), 0.1f);
         EXPECT_EQ(relaxed(demo_state.scene_id), 2);
     }
     tick_at(2, 1);
-    EXPECT_EQ(relaxed(demo_state.scene_time), advanced(2, 0.1));
-    EXPECT_EQ(relaxed(demo_state.spin_time), advanced(6, 0.2));  // never reset here
+    EXPECT_FLOAT_EQ(relaxed(demo_state.scene_time), 0.2f);
+    EXPECT_FLOAT_EQ(relaxed(demo_state.spin_time), 1.2f);  // never reset here
 }
 
 TEST_F(Timeline, ScenesFourAndSevenKeepTheClockOfTheCutToThree)
 {
     tick_at(4, 0);
-    for (int i = 0; i < 99; ++i) tick_at(5, 1);
+    tick_at(5, 1);
+    for (int i = 0; i < 98; ++i) tick_staying();
     tick_at(6, 0);
     EXPECT_EQ(relaxed(demo_state.scene_id), 4);
-    EXPECT_EQ(relaxed(demo_state.scene_time), advanced(101, 0.1));
-    for (int i = 0; i < 99; ++i) tick_at(7, 1);
+    expect_clock(relaxed(demo_state.scene_time), 10.1, "scene_time");
+    tick_at(7, 1);
+    for (int i = 0; i < 98; ++i) tick_staying();
     tick_at(8, 0);
     EXPECT_EQ(relaxed(demo_state.scene_id), 7);
-    EXPECT_EQ(relaxed(demo_state.scene_time), advanced(201, 0.1));
+    expect_clock(relaxed(demo_state.scene_time), 20.1, "scene_time");
 }
 
 TEST_F(Timeline, VeilAfterTheCutToTheFinaleKeepsFadingOut)
 {
     tick_at(16, 0);
-    for (int i = 0; i < 49; ++i) tick_at(16, 5);
+    tick_at(16, 5);
+    for (int i = 0; i < 48; ++i) tick_staying();
     tick_at(17, 0);
     EXPECT_EQ(relaxed(demo_state.scene_id), 10);
     EXPECT_EQ(relaxed(demo_state.fade_mode), 1);
-    EXPECT_EQ(relaxed(demo_state.fade_time), advanced(51, 0.1));
+    expect_clock(relaxed(demo_state.fade_time), 5.1, "fade_time");
     EXPECT_EQ(relaxed(demo_state.scene_time), 0.1f);
     EXPECT_EQ(relaxed(demo_state.spin_time), 0.2f);
 }
 
 TEST_F(Timeline, PositionsWithoutEventsOnlyAdvanceTheClocks)
 {
-    const uint32_t positions[] = {music_position(0, 0),   music_position(0, 42),  music_position(1, 41),
-                                  music_position(1, 43),  music_position(2, 1),   music_position(16, 42),
-                                  music_position(17, 42), music_position(18, 37), music_position(18, 39),
-                                  music_position(19, 0),  music_position(19, 38), music_position(0xFFFF, 0xFFFF)};
-    for (uint32_t position : positions) {
-        // Each as the first tick, so no event lies between it and a previous one.
-        reset_demo_state();
-        for (int n = 1; n <= 3; ++n) {
-            fake_position = position;
-            tick();
-            const Snapshot s = snapshot();
-            EXPECT_EQ(s.scene_id, 1);
-            EXPECT_EQ(s.fade_mode, 0);
-            EXPECT_EQ(s.scene_time, advanced(n, 0.1));
-            EXPECT_EQ(s.spin_time, advanced(n, 0.2));
-            EXPECT_EQ(s.greet_time, advanced(n, 0.1));
-            EXPECT_EQ(s.fade_time, advanced(n, 0.1));
-        }
+    const Row rows[] = {{0, 0},   {0, 42},  {1, 41},  {1, 43}, {2, 1},   {16, 42},
+                        {17, 42}, {18, 37}, {18, 39}, {19, 0}, {19, 38}, {0xFFFF, 0xFFFF}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "order " << r.order << " row " << r.row);
+        reset_timeline();
+        tick_at(r.order, r.row);
+        tick_staying();
+        tick_at(r.order, r.row);  // entered again, as a loop would
+        EXPECT_EQ(relaxed(demo_state.scene_id), 1);
+        EXPECT_EQ(relaxed(demo_state.fade_mode), 0);
+        expect_clock(relaxed(demo_state.scene_time), 0.3, "scene_time");
+        expect_clock(relaxed(demo_state.spin_time), 0.6, "spin_time");
+        expect_clock(relaxed(demo_state.greet_time), 0.3, "greet_time");
+        expect_clock(relaxed(demo_state.fade_time), 0.3, "fade_time");
     }
     EXPECT_EQ(caught_end, -1);
 }
 
-// A tick held up past an event's row (a busy machine, or the heard position
-// jumping rows) still applies it: the cut is late, never lost.
-TEST_F(Timeline, EventsPassedBetweenTwoTicksAreAppliedInPlayOrder)
+// Several rows between two ticks, as a busy machine or a fast module gives:
+// the events of exactly the rows played fire, in the order played, whether
+// the music went straight on, jumped past a row (Bxx, Cxx) or went back.
+TEST_F(Timeline, RowsPlayedBetweenTwoTicksFireTheirEventsInPlayOrder)
 {
-    struct Jump {
-        uint32_t from_order, from_row, to_order, to_row;
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;  // played in one tick, after a tick on (0, 10)
         int32_t scene, fade_mode;
-        float scene_time;  // after the tick that jumps
-        int end;           // caught end status, -1 for none
+        double scene_time, fade_time;  // after that tick
+        int end;                       // caught end status, -1 for none
     };
-    const Jump jumps[] = {
-        {1, 41, 1, 44, 1, 2, advanced(2, 0.1), -1},    // the veil's row skipped
-        {1, 63, 2, 1, 2, 1, 0.1f, -1},                 // the cut to scene 2 skipped
-        {5, 40, 6, 3, 4, 1, advanced(2, 0.1), -1},     // veil, then a cut that keeps the clock
-        {9, 0, 12, 0, 5, 1, 0.1f, -1},                 // several events at once, the last on the row
-        {17, 10, 18, 20, 1, 0, advanced(2, 0.1), -1},  // nothing between them
-        {18, 37, 18, 40, 10, 1, advanced(1, 0.1), 1},  // the end's row skipped
-        {2, 5, 1, 50, 1, 0, advanced(2, 0.1), -1},     // backwards: nothing applied
+    const Case cases[] = {
+        {"the veil's row played", {{1, 41}, {1, 42}, {1, 43}}, 1, 2, 0.2, 0.1, -1},
+        {"the veil's row jumped over", {{1, 41}, {1, 43}}, 1, 0, 0.2, 0.2, -1},
+        {"a break past the veil and the cut", {{1, 30}, {2, 5}}, 1, 0, 0.2, 0.2, -1},
+        {"a break onto the cut", {{1, 30}, {2, 0}, {2, 1}}, 2, 1, 0.1, 0.1, -1},
+        {"veil, then a cut keeping the clock", {{5, 42}, {5, 63}, {6, 0}, {6, 1}}, 4, 1, 0.2, 0.1, -1},
+        {"cut, then back before it", {{2, 0}, {1, 63}}, 2, 1, 0.1, 0.1, -1},
+        {"several cuts, the last scene wins", {{9, 42}, {10, 0}, {11, 42}, {12, 0}}, 5, 1, 0.1, 0.1, -1},
+        {"the end's row played", {{18, 37}, {18, 38}, {18, 39}}, 0, 0, 0, 0, 1},
+        {"the end's row jumped over", {{18, 37}, {18, 39}}, 1, 0, 0.2, 0.2, -1},
     };
-    for (const Jump& j : jumps) {
-        SCOPED_TRACE(testing::Message() << j.from_order << "/" << j.from_row << " to " << j.to_order << "/"
-                                        << j.to_row);
-        reset_demo_state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_timeline();
         caught_end = -1;
-        tick_at(j.from_order, j.from_row);
-        tick_at(j.to_order, j.to_row);
-        EXPECT_EQ(caught_end, j.end);
-        if (j.end != -1) continue;
-        EXPECT_EQ(relaxed(demo_state.scene_id), j.scene);
-        EXPECT_EQ(relaxed(demo_state.fade_mode), j.fade_mode);
-        EXPECT_EQ(relaxed(demo_state.scene_time), j.scene_time);
+        tick_at(0, 10);
+        for (const Row& r : c.rows) entered.push_back(music_position(r.order, r.row));
+        tick();
+        EXPECT_EQ(caught_end, c.end);
+        if (c.end != -1) continue;
+        EXPECT_EQ(relaxed(demo_state.scene_id), c.scene);
+        EXPECT_EQ(relaxed(demo_state.fade_mode), c.fade_mode);
+        expect_clock(relaxed(demo_state.scene_time), c.scene_time, "scene_time");
+        expect_clock(relaxed(demo_state.fade_time), c.fade_time, "fade_time");
     }
+}
+
+// A loop that plays the cut's row again restarts the scene and its veil.
+TEST_F(Timeline, RowPlayedAgainFiresAgain)
+{
+    tick_at(2, 0);
+    for (int row = 1; row <= 20; ++row) tick_at(2, row);
+    EXPECT_GT(relaxed(demo_state.scene_time), 2.0f);
+    tick_over({{2, 21}, {2, 0}, {2, 1}});
+    EXPECT_EQ(relaxed(demo_state.scene_id), 2);
+    EXPECT_EQ(relaxed(demo_state.scene_time), 0.1f);
+    EXPECT_EQ(relaxed(demo_state.fade_time), 0.1f);
 }
 
 TEST_F(Timeline, TheEndStopsTheClocks)
 {
     tick_at(18, 37);
-    const Snapshot before = snapshot();
     tick_at(18, 38);
     EXPECT_EQ(caught_end, 1);
-    EXPECT_EQ(snapshot().scene_time, before.scene_time);
+    EXPECT_EQ(relaxed(demo_state.scene_time), 0.1f);
+    EXPECT_EQ(relaxed(demo_state.fade_time), 0.1f);
 }
 
 TEST(TimelineDeath, EndOfTheTimelineExitsWithStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    reset_demo_state();
-    position_source = fake_source;
+    reset_timeline();
+    rows_played_source = fake_rows;
     timeline_end = end_process;
-    fake_position = music_position(18, 38);
-    EXPECT_EXIT(tick(), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(tick_at(18, 38), ::testing::ExitedWithCode(1), "");
 }
 
 TEST(TimelineClocks, GrowWithoutBound)
 {
-    reset_demo_state();
-    position_source = fake_source;
-    fake_position = music_position(0, 0);
-    for (int i = 0; i < 200000; ++i) tick();  // over an hour of ticks
+    reset_timeline();
+    rows_played_source = fake_rows;
+    tick_at(0, 0);
+    for (int i = 0; i < 200000; ++i) tick_staying();  // over an hour of ticks
     EXPECT_GT(relaxed(demo_state.scene_time), 19000.0f);
     EXPECT_GT(relaxed(demo_state.spin_time), 38000.0f);
 }
 
 // The fast timing module, decoded in 20 ms steps (882 frames at 44.1 kHz), with
-// each tick reading the position of the music decoded so far.
+// each tick reading the position of the music decoded so far when it changed.
 namespace {
 openmpt_module* replay_module;
-uint32_t replay_source(uint32_t)
+uint32_t replay_last = 0xFFFFFFFFu;
+size_t replay_rows(uint32_t, uint32_t* positions, size_t)
 {
-    return music_position(openmpt_module_get_current_order(replay_module),
-                          openmpt_module_get_current_row(replay_module));
+    const uint32_t now =
+        music_position(openmpt_module_get_current_order(replay_module), openmpt_module_get_current_row(replay_module));
+    if (now == replay_last) return 0;
+    replay_last = positions[0] = now;
+    return 1;
 }
 }  // namespace
 
@@ -247,7 +285,7 @@ TEST_F(Timeline, ReplayOfTheTimingModuleCutsInOrderAndEndsAtItsPosition)
     replay_module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr,
                                                        nullptr, nullptr, nullptr);
     ASSERT_NE(replay_module, nullptr);
-    position_source = replay_source;
+    rows_played_source = replay_rows;
 
     std::vector<int32_t> scenes{relaxed(demo_state.scene_id)};
     std::vector<float> buffer(882 * 2);

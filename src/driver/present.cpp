@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/framebuffer.h"
+
 GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open and present_close only
 bool picture_top_row_first;                                 // written by present_open and present_close only
 
@@ -67,21 +69,8 @@ bool present_open()
     // the driver, and this says whether the driver behind the context has them.
     if (!driver_has(3, 0, "GL_ARB_framebuffer_object")) return false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);
-    GLint renderbuffer_before = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer_before);
-
-    glGenRenderbuffers(1, &picture_colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, picture_colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, picture_width, picture_height);
-    glGenRenderbuffers(1, &picture_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, picture_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, picture_width, picture_height);
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer_before));
-    glGenFramebuffers(1, &picture_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, picture_framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture_colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, picture_depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete =
+        framebuffer_make(picture_width, picture_height, picture_framebuffer, picture_colour, picture_depth);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
     if (!complete) present_close();
     picture_top_row_first = complete && driver_has(4, 5, "GL_ARB_clip_control");
@@ -90,12 +79,7 @@ bool present_open()
 
 void present_close()
 {
-    if (picture_framebuffer != 0) {
-        glDeleteFramebuffers(1, &picture_framebuffer);
-        glDeleteRenderbuffers(1, &picture_colour);
-        glDeleteRenderbuffers(1, &picture_depth);
-    }
-    picture_framebuffer = picture_colour = picture_depth = 0;
+    framebuffer_delete(picture_framebuffer, picture_colour, picture_depth);
     window_framebuffer = 0;
     picture_top_row_first = false;
     scaled = false;

@@ -6,9 +6,25 @@
 #include "state/demo_state.h"
 #include "state/music_handle.h"
 
-DemoState demo_state;
+namespace {
 
-uint32_t (*position_source)(uint32_t handle) = audio_position;
+// The audio layer's marks read so far: the timer thread's cursor in its ring.
+// The ring keeps the last 256 changes of position, one per row at most
+// (half a minute of our music). Should this thread be held longer than that,
+// the oldest are overwritten before it reads them: the events of those rows
+// are never applied (a veil or a cut lost, the scene shown being the last
+// one among the rows still kept), and the tick goes on from the oldest mark
+// kept; the row heard now is always read.
+uint64_t marks_read = 0;
+
+size_t heard_rows(uint32_t handle, uint32_t* positions, size_t capacity)
+{
+    return audio_rows_heard(handle, marks_read, positions, capacity);
+}
+
+}  // namespace
+
+size_t (*rows_played_source)(uint32_t handle, uint32_t* positions, size_t capacity) = heard_rows;
 void (*timeline_end)(int status) = end_process;
 
 namespace {
@@ -23,8 +39,7 @@ struct TimelineEvent {
     int veil;         // new fade_mode (fade_time := 0), or veil_keep
 };
 
-// The cuts and veil events in play order, matched on the exact position in
-// every tick, and applied late when a tick finds the music already past them.
+// The cuts and veil events, each tied to one row of the music.
 const TimelineEvent timeline_events[] = {
     {1, 42, 0, 0, veil_in},
     {2, 0, 2, reset_scene | reset_greet, veil_out},
@@ -45,21 +60,13 @@ const TimelineEvent timeline_events[] = {
     {17, 0, 10, reset_scene | reset_spin | reset_greet, veil_keep},
 };
 
-// The position of the previous tick as order * 65536 + row, or no_position
-// after a reset; written by tick and reset_demo_state only.
+constexpr uint32_t end_position = music_position(timeline_end_order, timeline_end_row);
+
+// The row the music was on at the previous tick, or no_position after a
+// reset (no value the audio layer reports for a playing module); written by
+// tick and reset_timeline only.
 constexpr uint32_t no_position = 0xFFFFFFFFu;
-uint32_t previous_place = no_position;
-
-// Positions in play order: order first, then row.
-constexpr uint32_t place(uint32_t order, uint32_t row) { return (order << 16) | row; }
-
-// Whether the music went from `before` to `now` over `event` without a tick on
-// it: a busy machine can hold the timer thread, or the heard position can jump
-// rows at once, and a cut missed that way would skip a whole scene.
-bool passed_over(uint32_t before, uint32_t event, uint32_t now)
-{
-    return before != no_position && before < event && event < now;
-}
+uint32_t current_position = no_position;
 
 void apply(const TimelineEvent& event)
 {
@@ -73,6 +80,12 @@ void apply(const TimelineEvent& event)
     }
 }
 
+void apply_events_at(uint32_t position)
+{
+    for (const TimelineEvent& event : timeline_events)
+        if (music_position(event.order, event.row) == position) apply(event);
+}
+
 // clock += step, the float widened to double and the sum stored back as float.
 void advance(std::atomic<float>& clock, double step)
 {
@@ -83,7 +96,7 @@ void advance(std::atomic<float>& clock, double step)
 
 }  // namespace
 
-void reset_demo_state()
+void reset_timeline()
 {
     set_relaxed(demo_state.scene_id, 1);
     set_relaxed(demo_state.scene_time, 0.0f);
@@ -91,26 +104,29 @@ void reset_demo_state()
     set_relaxed(demo_state.greet_time, 0.0f);
     set_relaxed(demo_state.fade_time, 0.0f);
     set_relaxed(demo_state.fade_mode, 0);
-    previous_place = no_position;
+    current_position = no_position;
 }
 
 void tick()
 {
-    const uint32_t position = position_source(music_handle);
-    const uint32_t music_order = position & 0xFFFFu;
-    const uint32_t music_row = position >> 16;
-    const uint32_t now = place(music_order, music_row), before = previous_place;
-    previous_place = now;
+    uint32_t played[rows_per_tick];
+    const size_t count = rows_played_source(music_handle, played, rows_per_tick);
 
-    const uint32_t end = place(timeline_end_order, timeline_end_row);
-    if (now == end || passed_over(before, end, now)) {
+    // The rows played and left since the previous tick, in play order.
+    for (size_t i = 0; i + 1 < count; ++i) {
+        if (played[i] == end_position) {
+            timeline_end(1);
+            return;  // only reached when a tool catches the end
+        }
+        apply_events_at(played[i]);
+    }
+    // The row heard now, entered at this tick or still playing since.
+    if (count > 0) current_position = played[count - 1];
+    if (current_position == end_position) {
         timeline_end(1);
-        return;  // only reached when a tool catches the end
+        return;
     }
-    for (const TimelineEvent& event : timeline_events) {
-        const uint32_t at = place(event.order, event.row);
-        if (at == now || passed_over(before, at, now)) apply(event);
-    }
+    apply_events_at(current_position);
 
     advance(demo_state.scene_time, 0.1);
     advance(demo_state.spin_time, 0.2);

@@ -20,9 +20,11 @@ void read_draw_all_from_environment()
     draw_all = value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-static bool enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+// Whether the OpenGL capability `cap` (GL_BLEND, GL_LIGHTING, ...) is on now.
+static bool capability_on(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
 
-static GLint integer(GLenum name)
+// The current value of an integer OpenGL state (GL_BLEND_SRC, ...).
+static GLint gl_state_integer(GLenum name)
 {
     GLint value = 0;
     glGetIntegerv(name, &value);
@@ -34,10 +36,10 @@ static GLint integer(GLenum name)
 // lighting is one-sided (back faces then use the front material too).
 static bool lit_alpha_is_colour_alpha()
 {
-    if (!enabled(GL_LIGHTING)) return true;
-    if (!enabled(GL_COLOR_MATERIAL)) return false;
-    const GLint face = integer(GL_COLOR_MATERIAL_FACE);
-    const GLint parameter = integer(GL_COLOR_MATERIAL_PARAMETER);
+    if (!capability_on(GL_LIGHTING)) return true;
+    if (!capability_on(GL_COLOR_MATERIAL)) return false;
+    const GLint face = gl_state_integer(GL_COLOR_MATERIAL_FACE);
+    const GLint parameter = gl_state_integer(GL_COLOR_MATERIAL_PARAMETER);
     GLint two_side = GL_TRUE;
     glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &two_side);
     return (face == GL_FRONT || face == GL_FRONT_AND_BACK) &&
@@ -49,11 +51,12 @@ bool blend_changes_nothing(float alpha)
     if (draw_all || !(alpha <= 0.0f)) return false;  // NaN is not known to clamp to 0
     // Source alpha 0 and one minus source alpha 1: every colour stays; with the
     // depth and stencil tests off neither buffer is written.
-    if (!enabled(GL_BLEND) || enabled(GL_DEPTH_TEST) || enabled(GL_STENCIL_TEST)) return false;
-    if (integer(GL_BLEND_SRC) != GL_SRC_ALPHA || integer(GL_BLEND_DST) != GL_ONE_MINUS_SRC_ALPHA) return false;
+    if (!capability_on(GL_BLEND) || capability_on(GL_DEPTH_TEST) || capability_on(GL_STENCIL_TEST)) return false;
+    if (gl_state_integer(GL_BLEND_SRC) != GL_SRC_ALPHA || gl_state_integer(GL_BLEND_DST) != GL_ONE_MINUS_SRC_ALPHA)
+        return false;
     if (!lit_alpha_is_colour_alpha()) return false;
     // A modulating texture multiplies the alpha of 0 by the texel's.
-    if (enabled(GL_TEXTURE_2D)) {
+    if (capability_on(GL_TEXTURE_2D)) {
         GLint mode = 0;
         glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
         if (mode != GL_MODULATE) return false;

@@ -9,7 +9,10 @@
 // before, so that any thread can work out the frame being heard now: one
 // buffer behind what was handed over at the last call, plus the time since.
 // audio_position reads the mark of that frame without touching the module
-// (libopenmpt is not thread-safe) and without a lock.
+// (libopenmpt is not thread-safe) and without a lock; audio_rows_heard reads
+// every mark from where its reader stopped up to that frame. The ring holds
+// 256 marks, at least 256 rows of music (half a minute of ours): a reader
+// that falls further behind loses the oldest and goes on from those kept.
 //
 // The module is touched by the audio thread while it renders and by
 // audio_play on the main thread under SDL's device lock, never by both.
@@ -162,7 +165,8 @@ void decode(float* out, int frames, uint64_t& rendered)
             got = openmpt_module_read_interleaved_float_stereo(playing_module, output_rate, count, out + 2 * done);
         for (int i = 2 * int(got); i < 2 * count; ++i) out[2 * done + i] = 0.0f;
         rendered += uint64_t(count);
-        if (got > 0) {
+        // Once the module has ended, libopenmpt's position is no row played.
+        if (got == size_t(count)) {
             const uint32_t position = position_of(playing_module);
             if (position != last_mark_position.load(std::memory_order_relaxed)) put_mark(rendered, position);
         }
@@ -280,6 +284,32 @@ uint32_t audio_position(uint32_t handle)
     if (!audio_module(handle)) return audio_no_position;
     if (handle != playing_handle.load(std::memory_order_relaxed)) return 0;  // order 0, row 0
     return position_at(heard_frame(), 0);
+}
+
+size_t audio_rows_heard(uint32_t handle, uint64_t& next, uint32_t* positions, size_t capacity)
+{
+    if (!audio_module(handle) || handle != playing_handle.load(std::memory_order_relaxed) || capacity == 0) return 0;
+    const uint64_t heard = heard_frame();
+    for (;;) {
+        const uint64_t written = marks_written.load(std::memory_order_acquire);
+        const uint64_t oldest = written > ring_size ? written - ring_size : 0;
+        const uint64_t first = next < oldest ? oldest : next > written ? written : next;
+        // Marks are written in play order with rising frames: those heard
+        // are the ones up to the first that lies ahead of the listener.
+        uint64_t end = first;
+        while (end < written && marks[end % ring_size].frame.load(std::memory_order_relaxed) <= heard) ++end;
+        const uint64_t from = end - first > capacity ? end - capacity : first;
+        size_t count = 0;
+        for (uint64_t index = from; index < end; ++index)
+            positions[count++] = marks[index % ring_size].position.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        // The writer may be filling slot `now`; every slot read must be older.
+        const uint64_t now = marks_written.load(std::memory_order_relaxed);
+        if (now < first + ring_size) {
+            next = end;
+            return count;
+        }
+    }
 }
 
 uint32_t audio_decoded_position(uint32_t handle)

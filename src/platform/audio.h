@@ -4,10 +4,11 @@
 // output that consumes the music at real-time speed when no device can be
 // opened), audio_load_music loads a whole module file, audio_start starts the
 // output, audio_play plays a module from an order and row, and audio_position
-// reports the position of the music being heard.
+// reports the position of the music being heard, audio_rows_heard every
+// position it went through up to there.
 //
-// Threads: the first four on the main thread at start-up; audio_position from
-// any thread (the timer thread). Failures are silent: a missing or broken file
+// Threads: the first four on the main thread at start-up; audio_position and
+// audio_rows_heard from any thread (the timer thread). Failures are silent: a missing or broken file
 // gives handle 0, and audio_position(0) gives a value that matches no event.
 #pragma once
 
@@ -24,6 +25,19 @@ uint32_t audio_position(uint32_t handle);
 
 // What audio_position returns for a handle that is not a loaded module.
 constexpr uint32_t audio_no_position = 0xFFFFFFFFu;
+
+// The positions the music entered, in the order it played them, from mark
+// `next` on up to the frame heard now: every change of order or row that the
+// output decoded (Bxx, Cxx and loops included), each once. Writes them to
+// `positions` (the same packing as audio_position), moves `next` past them
+// and returns how many. A reader keeps `next` between calls, starting at 0.
+// The layer keeps the last 256 marks: when a reader falls further behind,
+// the marks overwritten are lost and it goes on from the oldest one kept;
+// when more than `capacity` are due, only the newest `capacity` are written.
+// Either way the last position written is the one heard now. 0 when nothing
+// new was heard, and for a handle that is not the one playing. Any thread;
+// one reader per `next`.
+size_t audio_rows_heard(uint32_t handle, uint64_t& next, uint32_t* positions, size_t capacity);
 
 // For tests and measurements (any thread; 0 or "" before the output is open):
 // the output driver SDL chose ("alsa", "pulseaudio", "dummy", "disk", ...), the

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/framebuffer.h"
+
 // The open context; written only by offscreen_open and offscreen_close.
 static EGLDisplay egl_display = EGL_NO_DISPLAY;
 static EGLContext egl_context = EGL_NO_CONTEXT;
@@ -31,8 +33,6 @@ static int surface_height = 0;
 static GLuint fbo_name = 0;
 static GLuint fbo_colour = 0;
 static GLuint fbo_depth = 0;
-static PFNGLDELETEFRAMEBUFFERSPROC delete_framebuffers = nullptr;
-static PFNGLDELETERENDERBUFFERSPROC delete_renderbuffers = nullptr;
 
 static bool choose_config(const EGLint* attributes, EGLConfig* config)
 {
@@ -44,35 +44,11 @@ static bool choose_config(const EGLint* attributes, EGLConfig* config)
 // reading; false when the driver lacks framebuffer objects.
 static bool make_framebuffer(int width, int height)
 {
-    auto gen_framebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(eglGetProcAddress("glGenFramebuffers"));
-    auto bind_framebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(eglGetProcAddress("glBindFramebuffer"));
-    auto gen_renderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSPROC>(eglGetProcAddress("glGenRenderbuffers"));
-    auto bind_renderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(eglGetProcAddress("glBindRenderbuffer"));
-    auto renderbuffer_storage =
-        reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(eglGetProcAddress("glRenderbufferStorage"));
-    auto framebuffer_renderbuffer =
-        reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(eglGetProcAddress("glFramebufferRenderbuffer"));
-    auto check_status =
-        reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(eglGetProcAddress("glCheckFramebufferStatus"));
-    delete_framebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(eglGetProcAddress("glDeleteFramebuffers"));
-    delete_renderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(eglGetProcAddress("glDeleteRenderbuffers"));
-    if (!gen_framebuffers || !bind_framebuffer || !gen_renderbuffers || !bind_renderbuffer || !renderbuffer_storage ||
-        !framebuffer_renderbuffer || !check_status || !delete_framebuffers || !delete_renderbuffers) {
-        return false;
-    }
-    gen_renderbuffers(1, &fbo_colour);
-    bind_renderbuffer(GL_RENDERBUFFER, fbo_colour);
-    renderbuffer_storage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gen_renderbuffers(1, &fbo_depth);
-    bind_renderbuffer(GL_RENDERBUFFER, fbo_depth);
-    renderbuffer_storage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    gen_framebuffers(1, &fbo_name);
-    bind_framebuffer(GL_FRAMEBUFFER, fbo_name);
-    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fbo_colour);
-    framebuffer_renderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fbo_depth);
+    if (!eglGetProcAddress("glGenFramebuffers")) return false;
+    const bool complete = framebuffer_make(width, height, fbo_name, fbo_colour, fbo_depth);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    return check_status(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return complete;
 }
 
 bool offscreen_open(int width, int height)
@@ -153,11 +129,7 @@ bool offscreen_open(int width, int height)
 void offscreen_close()
 {
     if (egl_display == EGL_NO_DISPLAY) return;
-    if (fbo_name != 0 && egl_context != EGL_NO_CONTEXT) {
-        delete_framebuffers(1, &fbo_name);
-        delete_renderbuffers(1, &fbo_colour);
-        delete_renderbuffers(1, &fbo_depth);
-    }
+    if (egl_context != EGL_NO_CONTEXT) framebuffer_delete(fbo_name, fbo_colour, fbo_depth);
     fbo_name = fbo_colour = fbo_depth = 0;
     eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (egl_surface != EGL_NO_SURFACE) eglDestroySurface(egl_display, egl_surface);

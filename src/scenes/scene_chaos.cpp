@@ -21,7 +21,7 @@ static float chaos_height(int index, float t)
 }
 
 // The prism of record `index` at height y, tumbling by scene time t.
-static void draw_chaos_prism_at(int index, float t, float y)
+static void draw_chaos_prism(int index, float t, float y)
 {
     glPushMatrix();
     glTranslatef(grid_points[index].x, y, grid_points[index].z);
@@ -33,12 +33,6 @@ static void draw_chaos_prism_at(int index, float t, float y)
     draw_prism();
     glPopMatrix();
     glPopMatrix();
-}
-
-void draw_chaos_prism(int index)
-{
-    const float t = relaxed(demo_state.scene_time);
-    draw_chaos_prism_at(index, t, chaos_height(index, t));
 }
 
 void scene_chaos()
@@ -65,7 +59,7 @@ void scene_chaos()
             glColor4f(1.0f, 1.0f, 1.0f, 0.2f);
             skip_prism();
         } else {
-            draw_chaos_prism_at(index, now, y);
+            draw_chaos_prism(index, now, y);
         }
     }
     glPopMatrix();

@@ -37,7 +37,7 @@ static void field_wave(int index, float t, float& r, float& h)
 }
 
 // The prism of record `index`, r from the origin and h high, turned by scene time t.
-static void draw_field_prism_at(int index, float t, float r, float h)
+static void draw_field_prism(int index, float t, float r, float h)
 {
     glBindTexture(GL_TEXTURE_2D, tex_cloud1);
     glPushMatrix();
@@ -46,14 +46,6 @@ static void draw_field_prism_at(int index, float t, float r, float h)
     glRotatef(t, 0.0f, 1.0f, 0.0f);  // spinning about its own axis
     draw_prism();
     glPopMatrix();
-}
-
-void draw_field_prism(int index)
-{
-    const float t = relaxed(demo_state.scene_time);
-    float r, h;
-    field_wave(index, t, r, h);
-    draw_field_prism_at(index, t, r, h);
 }
 
 void scene_field(int with_captions)
@@ -80,7 +72,7 @@ void scene_field(int with_captions)
             glBindTexture(GL_TEXTURE_2D, tex_cloud1);
             skip_prism();
         } else {
-            draw_field_prism_at(index, now, r, h);
+            draw_field_prism(index, now, r, h);
         }
     }
     glPopMatrix();

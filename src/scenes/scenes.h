@@ -18,14 +18,12 @@ void build_grid();
 
 void scene_title();                   // scene 1
 void scene_field(int with_captions);  // scene 2 (with captions), scene 4 (without)
-void draw_field_prism(int index);
-void scene_frames();     // scene 3
-void scene_wheels();     // scene 4, over scene_field(0)
-void scene_rows();       // scene 5
-void scene_greetings();  // scene 6
+void scene_frames();                  // scene 3
+void scene_wheels();                  // scene 4, over scene_field(0)
+void scene_rows();                    // scene 5
+void scene_greetings();               // scene 6
 int greet_index(float greet_time);
-void scene_chaos();  // scene 7
-void draw_chaos_prism(int index);
+void scene_chaos();   // scene 7
 void scene_tunnel();  // scene 8
 void scene_globe();   // scene 9
 void scene_finale();  // scene 10

@@ -30,6 +30,26 @@ template <typename T> inline void set_relaxed(std::atomic<T>& field, T value)
     field.store(value, std::memory_order_relaxed);
 }
 
-// Puts every field back to its value at start (scene 1, clocks 0, no veil)
-// and forgets the position of the previous tick.
-void reset_demo_state();
+// DemoState as a plain value: one moment of the demo, taken whole from
+// demo_state or put whole into it by the tools, tests and benchmarks that
+// replay or set the state (whatever thread draws owns it while it puts one).
+struct StateSample {
+    int32_t scene_id, fade_mode;
+    float scene_time, spin_time, greet_time, fade_time;
+};
+
+inline StateSample take_state()
+{
+    return {relaxed(demo_state.scene_id),  relaxed(demo_state.fade_mode),  relaxed(demo_state.scene_time),
+            relaxed(demo_state.spin_time), relaxed(demo_state.greet_time), relaxed(demo_state.fade_time)};
+}
+
+inline void put_state(const StateSample& s)
+{
+    set_relaxed(demo_state.scene_id, s.scene_id);
+    set_relaxed(demo_state.fade_mode, s.fade_mode);
+    set_relaxed(demo_state.scene_time, s.scene_time);
+    set_relaxed(demo_state.spin_time, s.spin_time);
+    set_relaxed(demo_state.greet_time, s.greet_time);
+    set_relaxed(demo_state.fade_time, s.fade_time);
+}

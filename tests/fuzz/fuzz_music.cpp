@@ -11,7 +11,9 @@
 //   - the position decoded last is the last mark published;
 //   - the position heard is one of the marks published since the play began
 //     (or order 0, row 0 before any), never "no position";
-//   - the output holds no NaN.
+//   - the output holds no NaN;
+//   - the rows read through audio_rows_heard after each buffer are the
+//     marks published, in order, each once.
 // The layer keeps every module until the process ends and has room for 64:
 // this file compiles the layer in (audio_load.cpp, audio.cpp) so that it can
 // stop the playing module and empty that table after each input, destroying
@@ -68,6 +70,9 @@ void play_through_output(uint32_t handle)
 {
     const uint64_t first = marks_written.load(std::memory_order_relaxed);  // 0
     audio_play(handle, 0, 0);
+    static uint32_t rows[ring_size];  // what audio_rows_heard gave, in order
+    size_t rows_read = 0;
+    uint64_t rows_next = first;
     static float buffer[2 * fuzz_buffer_frames];
     for (int i = 0; i < fuzz_buffers; ++i) {
         render_output(nullptr, reinterpret_cast<Uint8*>(buffer), int(sizeof buffer));
@@ -77,7 +82,15 @@ void play_through_output(uint32_t handle)
         check(heard != audio_no_position, "no position for a playing module");
         check(heard == 0 || published_since(first, heard), "heard a position never published");
         for (float sample : buffer) check(sample == sample, "the output holds a NaN");
+        const size_t count = audio_rows_heard(handle, rows_next, rows + rows_read, ring_size - rows_read);
+        rows_read += count;
     }
+    // The rows read buffer by buffer are the marks of the play, in the order
+    // published, each once, up to where the listener was.
+    check(rows_read <= marks_written.load(std::memory_order_relaxed) - first, "more rows heard than marks");
+    for (size_t i = 0; i < rows_read; ++i)
+        check(rows[i] == marks[(first + i) % ring_size].position.load(std::memory_order_relaxed),
+              "the rows heard are not the marks in play order");
 }
 
 // Back to nothing playing, no mark, no frame handed over and no module

@@ -36,12 +36,7 @@ inline bool open_scene_context()
 inline void set_demo_state(int32_t scene, float scene_time, float spin_time = 0.0f, float greet_time = 0.0f,
                            int32_t fade_mode = 0, float fade_time = 0.0f)
 {
-    set_relaxed(demo_state.scene_id, scene);
-    set_relaxed(demo_state.scene_time, scene_time);
-    set_relaxed(demo_state.spin_time, spin_time);
-    set_relaxed(demo_state.greet_time, greet_time);
-    set_relaxed(demo_state.fade_mode, fade_mode);
-    set_relaxed(demo_state.fade_time, fade_time);
+    put_state({scene, fade_mode, scene_time, spin_time, greet_time, fade_time});
 }
 
 inline bool gl_enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }

@@ -28,8 +28,8 @@ void pass_frame()
 
 }  // namespace
 
-bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink, const char* task,
-                std::string& error)
+bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink, void* output,
+                const char* task, std::string& error)
 {
     if (!music_clock_open(music_path, error)) return false;
     progress_start(task, int64_t(wanted.size()));
@@ -52,7 +52,7 @@ bool run_frames(const std::string& music_path, const std::vector<int64_t>& wante
         draw_frame();
         glFinish();
         const std::vector<uint8_t> picture = read_picture();
-        if (!sink(k, int64_t(next), picture, scene, error)) return false;
+        if (!sink(output, k, int64_t(next), picture, scene, error)) return false;
         ++next;
         progress_update(int64_t(next), int(music_clock_order()), scene, next == wanted.size());
     }

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-// Called for each wanted frame: its number, its index among the wanted
-// frames, the 4:3 picture (RGBA, top row first, picture_layout's size) and
-// the scene on show.
-using frame_sink = bool (*)(int64_t frame, int64_t index, const std::vector<uint8_t>& rgba, int scene,
+// Called for each wanted frame with the caller's `output` (what it writes
+// to): the frame's number, its index among the wanted frames, the 4:3
+// picture (RGBA, top row first, picture_layout's size) and the scene on show.
+using frame_sink = bool (*)(void* output, int64_t frame, int64_t index, const std::vector<uint8_t>& rgba, int scene,
                             std::string& error);
 
 // wanted: ascending frame numbers. `task` names the progress line.
-bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink, const char* task,
-                std::string& error);
+bool run_frames(const std::string& music_path, const std::vector<int64_t>& wanted, frame_sink sink, void* output,
+                const char* task, std::string& error);

@@ -9,7 +9,10 @@
 // directory) and run_frames draws the frames with the demo's own draw_frame.
 // With more than one job the second pass is split into pieces, each drawn by
 // another process of this program (started with --piece), and the pieces of
-// a video are joined at the end. Every output is written under a temporary
+// a video are joined at the end. One function per output (write_video,
+// write_frames, write_stills, and draw_piece in a piece's process), each
+// reading the options as a plain value and what the first pass found; what a
+// sink writes to is handed to it by run_frames, not kept in globals. Every output is written under a temporary
 // name beside its final one and renamed when whole. Failures (unreadable or
 // unusable music.it, missing images, an output that cannot be written, no
 // ffmpeg, no EGL, an interruption) print one line on stderr, remove what was
@@ -48,21 +51,13 @@
 
 namespace {
 
-// Set up by capture() before the frames run; read by the sinks.
-std::string staging_dir;                         // --frames or --stills directory, temporary name
-int64_t index_offset = 0;                        // name of the first PNG frame (a piece's first index)
-std::vector<std::vector<uint8_t>> still_pixels;  // the stills' 4:3 pictures, in play order
-std::vector<int> still_scenes;                   // their scene ids
-bool is_piece = false;                           // this process draws one piece for another
-bool data_given = false;                         // --data on the command line (else found as the demo does)
-
-int fail(const std::string& message)
+int fail(const std::string& message, bool piece = false)
 {
     progress_finish();
     ffmpeg_abort();
     staged_discard_all();
     // An interrupted piece leaves the message to the process that started it.
-    if (interrupted && !is_piece)
+    if (interrupted && !piece)
         std::fprintf(stderr, "demo-capture: interrupted; the partial output was removed\n");
     else if (!interrupted)
         std::fprintf(stderr, "demo-capture: %s\n", message.c_str());
@@ -94,15 +89,16 @@ bool directory_free(const std::string& path, std::string& error)
     return false;
 }
 
-bool make_staging_dir(const std::string& final_path, std::string& error)
+// Makes the temporary directory for final_path now (its name in `dir`).
+bool make_staging_dir(const std::string& final_path, std::string& dir, std::string& error)
 {
     if (!directory_free(final_path, error)) return false;
-    staging_dir = staged_name(final_path, "partial");
-    if (mkdir(staging_dir.c_str(), 0755) != 0) {
+    dir = staged_name(final_path, "partial");
+    if (mkdir(dir.c_str(), 0755) != 0) {
         error = "cannot write in " + parent_directory(final_path) + ": " + std::strerror(errno);
         return false;
     }
-    staged_track(staging_dir, true);
+    staged_track(dir, true);
     return true;
 }
 
@@ -125,7 +121,21 @@ bool make_staging_file(const std::string& final_path, const char* tag, std::stri
     return true;
 }
 
-bool video_sink(int64_t, int64_t, const std::vector<uint8_t>& picture, int, std::string& error)
+// Where PNG frames go: a directory, and the name of the first frame.
+struct FramesOutput {
+    std::string dir;
+    int64_t first_index = 0;
+};
+
+// Where stills go: a directory (none when empty), and the pictures kept for
+// the contact sheet, in play order.
+struct StillsOutput {
+    std::string dir;
+    std::vector<std::vector<uint8_t>> pictures;
+    std::vector<int> scenes;
+};
+
+bool video_sink(void*, int64_t, int64_t, const std::vector<uint8_t>& picture, int, std::string& error)
 {
     return ffmpeg_write_frame(frame_from_picture(picture), error);
 }
@@ -136,24 +146,27 @@ bool write_frame_png(const std::string& path, const std::vector<uint8_t>& pictur
                           frame_from_picture(picture));
 }
 
-bool png_sink(int64_t, int64_t index, const std::vector<uint8_t>& picture, int, std::string& error)
+bool png_sink(void* output, int64_t, int64_t index, const std::vector<uint8_t>& picture, int, std::string& error)
 {
+    const FramesOutput& frames = *static_cast<const FramesOutput*>(output);
     char name[32];
-    std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(index_offset) + index);
-    const std::string path = staging_dir + name;
+    std::snprintf(name, sizeof name, "/frame_%06lld.png", static_cast<long long>(frames.first_index) + index);
+    const std::string path = frames.dir + name;
     if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
 }
 
-bool still_sink(int64_t, int64_t index, const std::vector<uint8_t>& picture, int scene, std::string& error)
+bool still_sink(void* output, int64_t, int64_t index, const std::vector<uint8_t>& picture, int scene,
+                std::string& error)
 {
-    still_pixels.push_back(picture);
-    still_scenes.push_back(scene);
-    if (staging_dir.empty()) return true;
+    StillsOutput& stills = *static_cast<StillsOutput*>(output);
+    stills.pictures.push_back(picture);
+    stills.scenes.push_back(scene);
+    if (stills.dir.empty()) return true;
     char name[40];
     std::snprintf(name, sizeof name, "/%02lld_scene_%d.png", (long long)index + 1, scene);
-    const std::string path = staging_dir + name;
+    const std::string path = stills.dir + name;
     if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -228,25 +241,23 @@ std::vector<int64_t> frames_from(int64_t first, int64_t count)
 
 // One piece for the process that started this one: its frames into its
 // video file (video alone) or into the capture's directory of frames.
-int capture_piece(const CaptureOptions& o)
+int draw_piece(const CaptureOptions& o)
 {
-    is_piece = true;
     watch_interrupts();
     fcntl(3, F_SETFD, FD_CLOEXEC);  // the progress pipe is ours, not ffmpeg's
     progress_report_fd = 3;
     std::string error;
-    if (chdir(o.data_dir.c_str()) != 0) return fail("cannot enter " + o.data_dir + ": " + std::strerror(errno));
+    if (chdir(o.data_dir.c_str()) != 0) return fail("cannot enter " + o.data_dir + ": " + std::strerror(errno), true);
     const std::string music_path = o.data_dir + "/music.it";
-    if (!open_picture(o, error)) return fail(error);
+    if (!open_picture(o, error)) return fail(error, true);
     const std::vector<int64_t> wanted = frames_from(o.piece_first, o.piece_count);
     if (!o.video.empty()) {
-        if (!ffmpeg_start(o.width, o.height, *o.preset, "", o.piece_output, error)) return fail(error);
-        if (!run_frames(music_path, wanted, video_sink, "video", error)) return fail(error);
-        if (!ffmpeg_finish(error) || interrupted) return fail(error);
+        if (!ffmpeg_start(o.width, o.height, *o.preset, "", o.piece_output, error)) return fail(error, true);
+        if (!run_frames(music_path, wanted, video_sink, nullptr, "video", error)) return fail(error, true);
+        if (!ffmpeg_finish(error) || interrupted) return fail(error, true);
     } else {
-        staging_dir = o.piece_output;
-        index_offset = o.piece_index;
-        if (!run_frames(music_path, wanted, png_sink, "frames", error)) return fail(error);
+        FramesOutput frames{o.piece_output, o.piece_index};
+        if (!run_frames(music_path, wanted, png_sink, &frames, "frames", error)) return fail(error, true);
     }
     offscreen_close();
     return 0;
@@ -267,38 +278,176 @@ std::string pieces_text(const std::vector<Piece>& pieces)
     return pieces.size() > 1 ? "; drawn in " + std::to_string(pieces.size()) + " pieces at once" : "";
 }
 
-int capture(CaptureOptions o)
+// The temporary names of the outputs asked for, made before any rendering.
+struct Staging {
+    std::string wav, video;  // --video: its audio and the video itself
+    std::string dir;         // --frames or --stills
+    std::string sheet;       // --sheet
+};
+
+bool stage_outputs(const CaptureOptions& o, Staging& staging, std::string& error)
+{
+    if (!o.video.empty() &&
+        (!make_staging_file(o.video, "audio", staging.wav, error) ||
+         !make_staging_file(o.video, "partial", staging.video, error)))
+        return false;
+    if (!o.frames.empty() && !make_staging_dir(o.frames, staging.dir, error)) return false;
+    if (!o.stills.empty() && !make_staging_dir(o.stills, staging.dir, error)) return false;
+    return o.sheet.empty() || make_staging_file(o.sheet, "partial", staging.sheet, error);
+}
+
+// What the first pass found, for the output's function.
+struct FirstPass {
+    std::string data_dir, music_path;  // absolute
+    CapturePlan plan;
+    std::vector<int64_t> wanted;  // the frames to draw, ascending
+    std::vector<Piece> pieces;    // more than one: drawn by other processes
+};
+
+bool parallel(const FirstPass& pass) { return pass.pieces.size() > 1; }
+
+// The frames to draw for the stills: `at` seconds into each scene.
+bool still_frames(const CaptureOptions& o, FirstPass& pass, std::string& error)
+{
+    const int64_t offset = int64_t(std::ceil(o.at * 60.0 - 1e-9));
+    for (int s : pass.plan.play_order) {
+        if (s < 1 || s > scene_count || pass.plan.scene_start[s] < 0) {
+            error = "the timeline never shows all ten scenes with this music";
+            return false;
+        }
+        const int64_t length = pass.plan.scene_end[s] - pass.plan.scene_start[s];
+        if (offset >= length) {
+            error = "--at " + seconds_text(int64_t(std::lround(o.at * 60.0))) + " is past the end of scene " +
+                std::to_string(s) + ", which lasts " + seconds_text(length) + "; choose a smaller --at";
+            return false;
+        }
+        pass.wanted.push_back(pass.plan.scene_start[s] + offset);
+    }
+    return true;
+}
+
+// The video: the audio written first (and normalised when asked), then the
+// frames through ffmpeg, or in pieces joined at the end.
+bool write_video(const CaptureOptions& o, FirstPass& pass, const Staging& staging, std::string& error)
+{
+    const CapturePlan& plan = pass.plan;
+    if (!write_wav(staging.wav, plan.first_frame * frame_samples, plan.frame_count * frame_samples, error))
+        return false;
+    std::string audio = staging.wav, loudness_summary;
+    if (o.loudnorm) {
+        if (!make_staging_file(o.video, "loudnorm", audio, error)) return false;
+        if (!normalise_loudness(staging.wav, audio, loudness_summary, error)) return false;
+    }
+    if (parallel(pass)) {
+        const std::string pieces_dir = staged_name(o.video, "pieces");
+        if (mkdir(pieces_dir.c_str(), 0755) != 0) {
+            error = "cannot write in " + parent_directory(o.video) + ": " + std::strerror(errno);
+            return false;
+        }
+        staged_track(pieces_dir, true);
+        for (size_t i = 0; i < pass.pieces.size(); ++i)
+            pass.pieces[i].output = pieces_dir + "/piece_" + std::to_string(i) + o.preset->extension;
+        if (!run_pieces(pass.pieces, piece_arguments(o, pass.data_dir), "video", error)) return false;
+        if (!join_pieces(pass.pieces, pieces_dir + "/pieces.txt", audio, *o.preset, staging.video, error)) return false;
+        staged_discard(pieces_dir);
+    } else {
+        if (!ffmpeg_start(o.width, o.height, *o.preset, audio, staging.video, error)) return false;
+        if (!run_frames(pass.music_path, pass.wanted, video_sink, nullptr, "video", error)) return false;
+        if (!ffmpeg_finish(error) || interrupted) return false;
+    }
+    if (interrupted) {
+        error = "interrupted";
+        return false;
+    }
+    staged_discard(staging.wav);
+    if (o.loudnorm) staged_discard(audio);
+    if (!staged_commit(staging.video, o.video, error)) return false;
+    std::fprintf(stderr, "demo-capture: wrote %s: %lld frames, %s, %s, %s%s\n", o.video.c_str(),
+                 (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
+                 o.preset->name.empty() ? "H.264 and AAC" : ("preset " + o.preset->name).c_str(),
+                 pieces_text(pass.pieces).c_str());
+    if (o.loudnorm) std::fprintf(stderr, "demo-capture: %s\n", loudness_summary.c_str());
+    return true;
+}
+
+// PNG frames and audio.wav in one directory, drawn here or in pieces.
+bool write_frames(const CaptureOptions& o, FirstPass& pass, const Staging& staging, std::string& error)
+{
+    const CapturePlan& plan = pass.plan;
+    if (!write_wav(staging.dir + "/audio.wav", plan.first_frame * frame_samples, plan.frame_count * frame_samples,
+                   error))
+        return false;
+    if (parallel(pass)) {
+        for (Piece& p : pass.pieces) p.output = staging.dir;
+        if (!run_pieces(pass.pieces, piece_arguments(o, pass.data_dir), "frames", error)) return false;
+    } else {
+        FramesOutput frames{staging.dir, 0};
+        if (!run_frames(pass.music_path, pass.wanted, png_sink, &frames, "frames", error)) return false;
+    }
+    if (!staged_commit(staging.dir, o.frames, error)) return false;
+    std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %s, and audio.wav%s\n", o.frames.c_str(),
+                 (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
+                 pieces_text(pass.pieces).c_str());
+    return true;
+}
+
+// One still per scene and the contact sheet of the ten.
+bool write_stills(const CaptureOptions& o, const FirstPass& pass, const Staging& staging, std::string& error)
+{
+    StillsOutput stills{o.stills.empty() ? std::string() : staging.dir, {}, {}};
+    if (!run_frames(pass.music_path, pass.wanted, still_sink, &stills, "stills", error)) return false;
+    const std::vector<uint8_t> sheet =
+        make_contact_sheet(stills.pictures, picture_layout.picture_width, picture_layout.picture_height);
+    if (!o.stills.empty()) {
+        const std::string path = staging.dir + "/contact_sheet.png";
+        if (!write_png_rgba(path.c_str(), sheet_width, sheet_height, sheet)) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    if (!o.sheet.empty() && !write_png_rgba(staging.sheet.c_str(), sheet_width, sheet_height, sheet)) {
+        error = "cannot write " + staging.sheet + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!o.stills.empty() && !staged_commit(staging.dir, o.stills, error)) return false;
+    if (!o.sheet.empty() && !staged_commit(staging.sheet, o.sheet, error)) return false;
+    std::fprintf(stderr, "demo-capture: wrote %s%s%s: ten stills %.2f s into each scene\n", o.stills.c_str(),
+                 !o.stills.empty() && !o.sheet.empty() ? " and " : "", o.sheet.c_str(), o.at);
+    return true;
+}
+
+// The options with every output path made absolute: paths are taken from
+// where we were started, the demo's files then read from the data directory,
+// as the demo reads them from its own.
+CaptureOptions with_absolute_paths(CaptureOptions o)
+{
+    for (std::string* path : {&o.video, &o.frames, &o.stills, &o.sheet})
+        if (!path->empty()) *path = absolute_path(*path);
+    return o;
+}
+
+int capture(const CaptureOptions& given)
 {
     watch_interrupts();
+    const CaptureOptions o = with_absolute_paths(given);
     plan_picture(o.width, o.height, o.wide, o.supersample);
     std::string error;
 
-    // Paths are taken from where we were started; the demo's files are then
-    // read from the data directory, as the demo reads them from its own.
-    for (std::string* path : {&o.video, &o.frames, &o.stills, &o.sheet})
-        if (!path->empty()) *path = absolute_path(*path);
-    const std::string data_named = (data_given ? "--data " : "the data folder ") + o.data_dir;
+    const std::string data_named = (o.data_found ? "the data folder " : "--data ") + o.data_dir;
     if (!is_directory(o.data_dir)) return fail(data_named + ": no such directory");
-    const std::string data_dir = absolute_path(o.data_dir);
-    const std::string music_path = data_dir + "/music.it";
-    if (!is_directory(data_dir + "/imgz"))
+    FirstPass pass;
+    pass.data_dir = absolute_path(o.data_dir);
+    pass.music_path = pass.data_dir + "/music.it";
+    if (!is_directory(pass.data_dir + "/imgz"))
         return fail(data_named +
                     "/imgz: no such directory (the 25 images of the demo; --data DIR names "
                     "the directory holding music.it and imgz/)");
     if (!o.video.empty() && !ffmpeg_found())
         return fail(std::string("ffmpeg is not on PATH, and the video needs it; ") + ffmpeg_install_hint +
                     " (or write PNG frames and a WAV file with --frames DIR)");
-
-    std::string wav_temp, mp4_temp, sheet_temp;
-    bool ok = true;
-    if (!o.video.empty())
-        ok = make_staging_file(o.video, "audio", wav_temp, error) &&
-            make_staging_file(o.video, "partial", mp4_temp, error);
-    if (ok && !o.frames.empty()) ok = make_staging_dir(o.frames, error);
-    if (ok && !o.stills.empty()) ok = make_staging_dir(o.stills, error);
-    if (ok && !o.sheet.empty()) ok = make_staging_file(o.sheet, "partial", sheet_temp, error);
-    if (!ok) return fail(error);
-    if (chdir(data_dir.c_str()) != 0) return fail("cannot enter " + data_dir + ": " + std::strerror(errno));
+    Staging staging;
+    if (!stage_outputs(o, staging, error)) return fail(error);
+    if (chdir(pass.data_dir.c_str()) != 0) return fail("cannot enter " + pass.data_dir + ": " + std::strerror(errno));
 
     // First pass: the frames to write, the audio under them.
     const bool stills = !o.stills.empty() || !o.sheet.empty();
@@ -306,100 +455,34 @@ int capture(CaptureOptions o)
     if (o.max_seconds > 0 && max_frames == 0) return fail("--max-seconds is shorter than one frame (1/60 s)");
     audio_store_clear();
     music_audio_sink = stills ? nullptr : audio_store_sink;
-    CapturePlan plan;
-    if (!make_plan(music_path, o.first_order, o.last_order < 0 ? 0xFFFF : o.last_order, max_frames, plan, error))
+    if (!make_plan(pass.music_path, o.first_order, o.last_order < 0 ? 0xFFFF : o.last_order, max_frames, pass.plan,
+                   error))
         return fail(error);
     music_audio_sink = nullptr;
     if (o.orders_given && o.last_order >= plan_num_orders())
         return fail("--orders " + std::to_string(o.first_order) + "-" + std::to_string(o.last_order) +
                     ": the music has orders 0 to " + std::to_string(plan_num_orders() - 1));
-    if (plan.music_ran_out)
+    if (pass.plan.music_ran_out)
         std::fprintf(stderr, "demo-capture: note: the music ends before the timeline's end (order 18, row 38)\n");
 
-    std::vector<int64_t> wanted;
-    std::vector<Piece> pieces;
     if (stills) {
-        const int64_t offset = int64_t(std::ceil(o.at * 60.0 - 1e-9));
-        for (int s : plan.play_order) {
-            if (s < 1 || s > scene_count || plan.scene_start[s] < 0)
-                return fail("the timeline never shows all ten scenes with this music");
-            const int64_t length = plan.scene_end[s] - plan.scene_start[s];
-            if (offset >= length)
-                return fail("--at " + seconds_text(int64_t(std::lround(o.at * 60.0))) + " is past the end of scene " +
-                            std::to_string(s) + ", which lasts " + seconds_text(length) + "; choose a smaller --at");
-            wanted.push_back(plan.scene_start[s] + offset);
-        }
+        if (!still_frames(o, pass, error)) return fail(error);
     } else {
-        wanted = frames_from(plan.first_frame, plan.frame_count);
-        pieces = split_range(plan, o.jobs > 0 ? o.jobs : core_count());
+        pass.wanted = frames_from(pass.plan.first_frame, pass.plan.frame_count);
+        pass.pieces = split_range(pass.plan, o.jobs > 0 ? o.jobs : core_count());
     }
-    const bool parallel = pieces.size() > 1;
-    if (!parallel && !open_picture(o, error)) return fail(error);
+    if (!parallel(pass) && !open_picture(o, error)) return fail(error);
 
     // Second pass: the frames.
-    const int64_t first_sample = plan.first_frame * frame_samples;
-    const int64_t samples = plan.frame_count * frame_samples;
-    if (!o.video.empty()) {
-        if (!write_wav(wav_temp, first_sample, samples, error)) return fail(error);
-        std::string audio = wav_temp, loudness_summary;
-        if (o.loudnorm) {
-            if (!make_staging_file(o.video, "loudnorm", audio, error)) return fail(error);
-            if (!normalise_loudness(wav_temp, audio, loudness_summary, error)) return fail(error);
-        }
-        if (parallel) {
-            const std::string pieces_dir = staged_name(o.video, "pieces");
-            if (mkdir(pieces_dir.c_str(), 0755) != 0)
-                return fail("cannot write in " + parent_directory(o.video) + ": " + std::strerror(errno));
-            staged_track(pieces_dir, true);
-            for (size_t i = 0; i < pieces.size(); ++i)
-                pieces[i].output = pieces_dir + "/piece_" + std::to_string(i) + o.preset->extension;
-            if (!run_pieces(pieces, piece_arguments(o, data_dir), "video", error)) return fail(error);
-            if (!join_pieces(pieces, pieces_dir + "/pieces.txt", audio, *o.preset, mp4_temp, error)) return fail(error);
-            staged_discard(pieces_dir);
-        } else {
-            if (!ffmpeg_start(o.width, o.height, *o.preset, audio, mp4_temp, error)) return fail(error);
-            if (!run_frames(music_path, wanted, video_sink, "video", error)) return fail(error);
-            if (!ffmpeg_finish(error) || interrupted) return fail(error);
-        }
-        if (interrupted) return fail("interrupted");
-        staged_discard(wav_temp);
-        if (o.loudnorm) staged_discard(audio);
-        if (!staged_commit(mp4_temp, o.video, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s: %lld frames, %s, %s, %s%s\n", o.video.c_str(),
-                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
-                     o.preset->name.empty() ? "H.264 and AAC" : ("preset " + o.preset->name).c_str(),
-                     pieces_text(pieces).c_str());
-        if (o.loudnorm) std::fprintf(stderr, "demo-capture: %s\n", loudness_summary.c_str());
-    } else if (!o.frames.empty()) {
-        if (!write_wav(staging_dir + "/audio.wav", first_sample, samples, error)) return fail(error);
-        if (parallel) {
-            for (Piece& p : pieces) p.output = staging_dir;
-            if (!run_pieces(pieces, piece_arguments(o, data_dir), "frames", error)) return fail(error);
-        } else if (!run_frames(music_path, wanted, png_sink, "frames", error)) {
-            return fail(error);
-        }
-        if (!staged_commit(staging_dir, o.frames, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s: %lld PNG frames, %s, %s, and audio.wav%s\n", o.frames.c_str(),
-                     (long long)plan.frame_count, seconds_text(plan.frame_count).c_str(), size_text(o).c_str(),
-                     pieces_text(pieces).c_str());
-    } else {
-        if (o.stills.empty()) staging_dir.clear();
-        if (!run_frames(music_path, wanted, still_sink, "stills", error)) return fail(error);
-        const std::vector<uint8_t> sheet =
-            make_contact_sheet(still_pixels, picture_layout.picture_width, picture_layout.picture_height);
-        if (!o.stills.empty()) {
-            const std::string path = staging_dir + "/contact_sheet.png";
-            if (!write_png_rgba(path.c_str(), sheet_width, sheet_height, sheet))
-                return fail("cannot write " + path + ": " + std::strerror(errno));
-        }
-        if (!o.sheet.empty() && !write_png_rgba(sheet_temp.c_str(), sheet_width, sheet_height, sheet))
-            return fail("cannot write " + sheet_temp + ": " + std::strerror(errno));
-        if (!o.stills.empty() && !staged_commit(staging_dir, o.stills, error)) return fail(error);
-        if (!o.sheet.empty() && !staged_commit(sheet_temp, o.sheet, error)) return fail(error);
-        std::fprintf(stderr, "demo-capture: wrote %s%s%s: ten stills %.2f s into each scene\n", o.stills.c_str(),
-                     !o.stills.empty() && !o.sheet.empty() ? " and " : "", o.sheet.c_str(), o.at);
-    }
-    if (!parallel) offscreen_close();
+    bool written;
+    if (!o.video.empty())
+        written = write_video(o, pass, staging, error);
+    else if (!o.frames.empty())
+        written = write_frames(o, pass, staging, error);
+    else
+        written = write_stills(o, pass, staging, error);
+    if (!written) return fail(error);
+    if (!parallel(pass)) offscreen_close();
     return 0;
 }
 
@@ -418,8 +501,10 @@ int main(int argc, char** argv)
         return 0;
     }
     progress_quiet = options.quiet;
-    data_given = !options.data_dir.empty();
-    if (!data_given) options.data_dir = find_data_folder();
-    if (options.piece_first >= 0) return capture_piece(options);
+    if (options.data_dir.empty()) {
+        options.data_dir = find_data_folder();
+        options.data_found = true;
+    }
+    if (options.piece_first >= 0) return draw_piece(options);
     return capture(options);
 }

@@ -25,7 +25,26 @@ int64_t ticks_run = 0;             // ticks run so far
 bool timeline_ended = false;
 bool music_ended = false;
 
-uint32_t decoded_position(uint32_t) { return music_position(music_clock_order(), music_clock_row()); }
+// The positions the decoding entered since the last tick, in play order
+// (looked at after each piece decoded, a tick's sample always ending one),
+// and the last position seen.
+std::vector<uint32_t> rows_entered;
+uint32_t last_position = 0xFFFFFFFFu;
+
+size_t decoded_rows(uint32_t, uint32_t* positions, size_t capacity)
+{
+    const size_t count = std::min(rows_entered.size(), capacity);
+    std::copy(rows_entered.end() - std::ptrdiff_t(count), rows_entered.end(), positions);
+    rows_entered.clear();
+    return count;
+}
+
+void note_position()
+{
+    const uint32_t position = music_position(music_clock_order(), music_clock_row());
+    if (position != last_position) rows_entered.push_back(position);
+    last_position = position;
+}
 
 void catch_end(int) { timeline_ended = true; }
 
@@ -54,8 +73,10 @@ bool music_clock_open(const std::string& path, std::string& error)
     ticks_run = 0;
     timeline_ended = false;
     music_ended = false;
-    reset_demo_state();
-    position_source = decoded_position;
+    rows_entered.clear();
+    last_position = 0xFFFFFFFFu;
+    reset_timeline();
+    rows_played_source = decoded_rows;
     timeline_end = catch_end;
     return true;
 }
@@ -75,6 +96,7 @@ void music_clock_decode_to(int64_t sample)
         }
         if (music_audio_sink) music_audio_sink(decoded, buffer, want);
         decoded += want;
+        note_position();
     }
 }
 
@@ -94,5 +116,4 @@ bool music_clock_reach_frame(int64_t k)
 uint32_t music_clock_order() { return uint32_t(openmpt_module_get_current_order(module)) & 0xFFFFu; }
 uint32_t music_clock_row() { return uint32_t(openmpt_module_get_current_row(module)) & 0xFFFFu; }
 int music_clock_num_orders() { return openmpt_module_get_num_orders(module); }
-bool music_clock_timeline_ended() { return timeline_ended; }
 bool music_clock_music_ended() { return music_ended; }

@@ -5,8 +5,10 @@
 // sample 882, as the demo's timer first fires 20 ms after it starts) and
 // frame k is shown at k/60 s (sample 735 k). music_clock_reach_frame(k)
 // decodes up to frame k's time and runs every tick due on the way, a tick
-// falling on the frame's own sample included; the tick reads the position
-// (order, row) of the music decoded so far. So the run is the same on every
+// falling on the frame's own sample included; the tick reads the positions
+// (order, row) the music decoded so far went through since the last tick,
+// as looked at after each piece of at most 1024 samples (a row shorter than
+// that could pass unseen; ours last 1764 samples or more). So the run is the same on every
 // machine. The end of the timeline is caught through the timeline_end hook
 // and recorded instead of ending the process.
 //
@@ -27,7 +29,7 @@ constexpr int64_t frame_samples = 735;  // 1/60 s
 extern void (*music_audio_sink)(int64_t first, const float* stereo, int frames);  // written by the caller
 
 // Loads path (a module file) afresh, resets DemoState and points
-// position_source and timeline_end here. Call again for a second pass.
+// rows_played_source and timeline_end here. Call again for a second pass.
 bool music_clock_open(const std::string& path, std::string& error);
 
 // Decodes up to sample 735 k, running every tick due on the way. False when
@@ -40,5 +42,4 @@ void music_clock_decode_to(int64_t sample);
 uint32_t music_clock_order();  // position of the music decoded so far
 uint32_t music_clock_row();
 int music_clock_num_orders();
-bool music_clock_timeline_ended();  // tick reached order 18, row 38
-bool music_clock_music_ended();     // the module ran out first
+bool music_clock_music_ended();  // the module ran out first
