@@ -1,6 +1,8 @@
-// Through a real sound server (PulseAudio with a null sink, started here): the
-// order and row that audio_position reports against the row whose sound the
-// sink plays at that moment.
+// Through a real sound server with a null sink, started here: the order and
+// row that audio_position reports against the row whose sound the sink plays
+// at that moment. Three servers, as desktops run them: PulseAudio, PipeWire
+// through its PulseAudio protocol (pipewire-pulse), and PipeWire through
+// SDL's own PipeWire driver.
 //
 // Method: a module of clicks at every 8th row is played through the audio
 // layer while parec records the sink's monitor. The recording is tied to the
@@ -12,7 +14,7 @@
 // 5 ms fragments). Each click's onset gives the time its row was heard; the
 // layer's reports, polled every millisecond, give the time it first reported
 // that row. The goal is 25 ms, for the median and for the worst click. Skipped
-// when not root or without pulseaudio and parec.
+// without the server's programs (PulseAudio: when not root as well).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,36 +72,42 @@ struct Chunk {
     clock_type::time_point arrived;
 };
 
-}  // namespace
+// The sound server of scripts/lib/LIBRARY, started by its START function,
+// which leaves its folder in the variable DIR and its processes in PIDS; SDL
+// is made to use `driver`.
+struct SoundServer {
+    const char* library;
+    const char* start;
+    const char* dir;
+    const char* pids;
+    const char* driver;
+};
 
-TEST(AudioSink, ReportedPositionAgainstTheRowHeard)
+void measure_reported_against_heard(const SoundServer& server)
 {
-    if (getuid() != 0) GTEST_SKIP() << "the sound server is started as root here (CI runs as root)";
-    if (std::system("command -v pulseaudio >/dev/null && command -v parec >/dev/null") != 0)
-        GTEST_SKIP() << "pulseaudio and parec are not installed";
-
     // The sound server, through the shared script helper.
-    const std::string start = std::string("bash -c '. ") + DEMO_SOURCE_DIR +
-        "/scripts/lib/pulse_null.sh && start_pulse_null >/dev/null && echo $pulse_pid $pulse_dir'";
+    const std::string start = std::string("bash -c '. ") + DEMO_SOURCE_DIR + "/scripts/lib/" + server.library + " && " +
+        server.start + " >/dev/null && echo $" + server.dir + " $" + server.pids + "'";
     FILE* started = popen(start.c_str(), "r");
     ASSERT_NE(started, nullptr);
     char line[600] = {0};
     const bool answered = std::fgets(line, sizeof line, started) != nullptr;
     pclose(started);
-    char* rest = line;
-    const int pulse_pid = answered ? int(std::strtol(line, &rest, 10)) : 0;
-    std::string dir = rest;
-    dir.erase(0, dir.find_first_not_of(' '));
-    dir.erase(dir.find_last_not_of(" \n") + 1);
-    ASSERT_TRUE(pulse_pid > 0 && !dir.empty()) << "PulseAudio did not start";
-    const std::string pulse_dir = dir;
+    std::vector<std::string> words;
+    for (char* word = std::strtok(line, " \n"); answered && word; word = std::strtok(nullptr, " \n"))
+        words.push_back(word);
+    ASSERT_GE(words.size(), 2u) << server.start << " did not start the server";
+    const std::string pulse_dir = words[0];
+    std::vector<pid_t> server_pids;
+    for (size_t i = 1; i < words.size(); ++i) server_pids.push_back(pid_t(std::strtol(words[i].c_str(), nullptr, 10)));
     setenv("XDG_RUNTIME_DIR", (pulse_dir + "/runtime").c_str(), 1);
     setenv("HOME", (pulse_dir + "/home").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", server.driver, 1);
 
     const std::string module_path = pulse_dir + "/clicks.it";
     ASSERT_TRUE(save_bytes(module_path, click_module()));
     audio_open_output(rate);
-    ASSERT_STREQ(audio_driver(), "pulseaudio");
+    ASSERT_STREQ(audio_driver(), server.driver);
     const uint32_t handle = audio_load_music(module_path.c_str());
     ASSERT_NE(handle, 0u);
     audio_start();
@@ -150,7 +159,9 @@ TEST(AudioSink, ReportedPositionAgainstTheRowHeard)
     waitpid(recorder, nullptr, 0);
     reader.join();
     close(fds[0]);
-    kill(pulse_pid, SIGTERM);
+    for (pid_t pid : server_pids) kill(pid, SIGTERM);
+    for (pid_t pid : server_pids)
+        for (int i = 0; i < 100 && kill(pid, 0) == 0; ++i) usleep(10000);
     std::system(("rm -rf '" + pulse_dir + "'").c_str());
 
     // When frame n was played: the lower envelope of the chunks after it.
@@ -217,4 +228,30 @@ TEST(AudioSink, ReportedPositionAgainstTheRowHeard)
                 -first_row, recording.size(), chunks.size(), audio_buffer_frames());
     EXPECT_LE(std::fabs(median), 25.0);
     EXPECT_LE(worst, 25.0);
+}
+
+}  // namespace
+
+TEST(AudioSink, ReportedPositionAgainstTheRowHeardThroughPulseAudio)
+{
+    if (getuid() != 0) GTEST_SKIP() << "the sound server is started as root here (CI runs as root)";
+    if (std::system("command -v pulseaudio >/dev/null && command -v parec >/dev/null") != 0)
+        GTEST_SKIP() << "pulseaudio and parec are not installed";
+    measure_reported_against_heard({"pulse_null.sh", "start_pulse_null", "pulse_dir", "pulse_pid", "pulseaudio"});
+}
+
+TEST(AudioSink, ReportedPositionAgainstTheRowHeardThroughPipeWirePulse)
+{
+    if (std::system("bash -c '. " DEMO_SOURCE_DIR "/scripts/lib/pipewire_null.sh && pipewire_null_usable'") != 0)
+        GTEST_SKIP() << "PipeWire's programs are not installed";
+    measure_reported_against_heard(
+        {"pipewire_null.sh", "start_pipewire_null", "pipewire_dir", "pipewire_all_pids", "pulseaudio"});
+}
+
+TEST(AudioSink, ReportedPositionAgainstTheRowHeardThroughPipeWire)
+{
+    if (std::system("bash -c '. " DEMO_SOURCE_DIR "/scripts/lib/pipewire_null.sh && pipewire_null_usable'") != 0)
+        GTEST_SKIP() << "PipeWire's programs are not installed";
+    measure_reported_against_heard(
+        {"pipewire_null.sh", "start_pipewire_null", "pipewire_dir", "pipewire_all_pids", "pipewire"});
 }

@@ -20,7 +20,10 @@
 # lives on) the screen's mode as it was before the demo started, as RandR and
 # the XFree86 video mode extension report it. Prints one line per row.
 # Optional: demo_env (an array of VAR=value for the demo), mode_while_running
-# (the x_probe mode line expected while the demo runs).
+# (the x_probe mode line expected while the demo runs), and two functions the
+# caller may define: check_while_running LABEL/ROW WINDOW (called while the
+# demo runs, before the deed) and check_server_after LABEL/ROW (called after
+# the end where the server lives on); each fails the test itself.
 # DEMO_END_LIMIT (seconds, default 1) loosens the time limit on a machine
 # busy with other work.
 demo_env=()
@@ -99,6 +102,7 @@ run_end() {
       [ "$mode_during" = "$mode_while_running" ] ||
         fail "$label/$row: screen mode '$mode_during' while the demo runs, expected '$mode_while_running'"
     fi
+    declare -F check_while_running >/dev/null && check_while_running "$label/$row" "$window"
   fi
   deed_at=${EPOCHREALTIME}
   case $row in
@@ -146,6 +150,7 @@ run_end() {
   if [ "$server_lives" = 1 ]; then
     mode_after=$("$work/x_probe" mode) || fail "$label/$row: the X server is gone after the demo"
     [ "$mode_after" = "$mode_before" ] || fail "$label/$row: screen mode '$mode_after' after the demo, '$mode_before' before"
+    declare -F check_server_after >/dev/null && check_server_after "$label/$row"
   else
     mode_after="(server gone)"
   fi

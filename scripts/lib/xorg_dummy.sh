@@ -1,6 +1,9 @@
 # Sourced by end-to-end scripts: a real X server (Xorg with the dummy video
 # driver) without a screen or input devices, offering 800x600 (the mode it
-# starts in) and 640x480 at 60 Hz, as a desktop would.
+# starts in) and 640x480 at 60 Hz, as a desktop would. With xorg_dummy_wide=1
+# set before it starts, it starts instead at 3840x1080, the size of two
+# 1920x1080 monitors side by side (still offering 640x480); the caller then
+# divides the screen into monitors with `xrandr --setmonitor`.
 #
 # start_xorg_dummy FIRST LAST starts it on the first free display number in
 # FIRST..LAST, with its config, log and lock-free settings in a temporary
@@ -9,6 +12,7 @@
 # Xorg needs root; the caller checks that first (xorg_dummy_usable says why
 # not). stop_xorg_dummy kills it and removes its folder.
 xorg_display="" xorg_pid="" xorg_dir=""
+xorg_dummy_wide=${xorg_dummy_wide:-0}
 
 # Prints nothing and succeeds when Xorg with the dummy driver can run here;
 # otherwise prints the reason and fails.
@@ -23,7 +27,9 @@ xorg_dummy_usable() {
 }
 
 write_xorg_dummy_config() {
-  cat >"$1" <<'CONF'
+  local first="800x600" virtual="800 600"
+  [ "$xorg_dummy_wide" = 1 ] && first="3840x1080" virtual="3840 1080"
+  cat >"$1" <<CONF
 Section "ServerFlags"
   Option "AutoAddDevices" "false"
   Option "AutoEnableDevices" "false"
@@ -39,6 +45,7 @@ Section "Monitor"
   HorizSync 5.0 - 1000.0
   VertRefresh 5.0 - 200.0
   Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+  Modeline "3840x1080" 130.00 3840 3880 3920 4000 1080 1081 1084 1085 +hsync +vsync
   Modeline "640x480" 25.20 640 656 752 800 480 490 492 525 -hsync -vsync
 EndSection
 Section "Screen"
@@ -48,8 +55,8 @@ Section "Screen"
   DefaultDepth 24
   SubSection "Display"
     Depth 24
-    Modes "800x600" "640x480"
-    Virtual 800 600
+    Modes "$first" "640x480"
+    Virtual $virtual
   EndSubSection
 EndSection
 CONF

@@ -10,6 +10,20 @@
 // DEMO_TRUST_GAME_MODE=1 skips that check (for servers whose mode switches
 // RandR does not show, and for the tests of the ends in game mode).
 //
+// Game mode is never tried under XWayland: its mode switches are emulated,
+// and a switch can bring the X server down with every client of the session.
+//
+// The full-screen window covers one monitor: the one DEMO_MONITOR names (a
+// RandR monitor's name or its number in the list), else the primary, else the
+// first. Where that monitor is the whole screen, freeglut's full-screen
+// request does it. Where the screen holds several, the window is made at the
+// monitor's place and size; with a window manager that understands
+// full-screen requests it then asks for full screen on that monitor
+// (_NET_WM_FULLSCREEN_MONITORS, then freeglut's request, which a window
+// manager honours on the window's monitor); without one the window simply
+// stays where it was made. DEMO_WINDOW=1 takes neither path: a 640x480
+// window in the middle of that monitor.
+//
 // The mode before game mode is recorded on a connection of our own (freeglut's
 // is not reachable before its window exists) and kept as plain data; putting
 // it back opens a new connection each time, so the thread that ends a stuck
@@ -18,6 +32,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/xf86vmode.h>
@@ -29,10 +44,12 @@
 
 #include "platform/process_end.h"
 #include "platform/x_errors.h"
+#include "platform/x_screen.h"
 
 namespace {
 
 constexpr int exit_status = 1;
+constexpr const char* window_title = "Prism Weather";  // what window lists and tests show
 
 // Written by enter_full_screen only (main thread, start-up).
 bool in_game_mode;
@@ -103,6 +120,79 @@ bool screen_shows(int width, int height)
     return int(root_width) == width && int(root_height) == height;
 }
 
+bool env_is(const char* name, const char* value)
+{
+    const char* set = std::getenv(name);
+    return set && std::strcmp(set, value) == 0;
+}
+
+// Game mode, kept only where the screen really shows width x height (or
+// where DEMO_TRUST_GAME_MODE=1 says to keep it); false when the window path
+// must be taken.
+bool enter_game_mode(int width, int height)
+{
+    if (!glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) return false;
+    record_video_mode();
+    glutEnterGameMode();
+    display = glXGetCurrentDisplay();
+    in_game_mode = glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
+    if (in_game_mode && (env_is("DEMO_TRUST_GAME_MODE", "1") || screen_shows(width, height))) {
+        glutSetWindowTitle(window_title);
+        return true;
+    }
+    if (in_game_mode) glutLeaveGameMode();
+    in_game_mode = false;
+    return false;
+}
+
+// Whether the window manager lists `atom` among what it supports; false
+// without a window manager.
+bool window_manager_supports(Display* connection, Atom atom)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom supported = XInternAtom(connection, "_NET_SUPPORTED", False);
+    if (XGetWindowProperty(connection, DefaultRootWindow(connection), supported, 0, 4096, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) != Success)
+        return false;
+    bool found = false;
+    if (data && type == XA_ATOM && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == atom;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+// With a window manager that does full screen, names `monitor` (its index,
+// which is also its Xinerama number) as the one the current window's full
+// screen is to cover, and returns true: the caller then asks for full screen.
+// Without one, false: the window stays as it was made.
+bool ask_full_screen_on(int monitor)
+{
+    Display* connection = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (!connection || window == None) return false;
+    if (!window_manager_supports(connection, XInternAtom(connection, "_NET_WM_STATE_FULLSCREEN", False))) return false;
+    const Atom monitors = XInternAtom(connection, "_NET_WM_FULLSCREEN_MONITORS", False);
+    if (monitor >= 0 && window_manager_supports(connection, monitors)) {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = monitors;
+        event.xclient.format = 32;
+        for (int edge = 0; edge < 4; ++edge) event.xclient.data.l[edge] = monitor;  // top, bottom, left, right
+        event.xclient.data.l[4] = 1;                                                // from a normal application
+        XSendEvent(connection, DefaultRootWindow(connection), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XFlush(connection);
+    }
+    return true;
+}
+
 }  // namespace
 
 void quiet_window_system()
@@ -114,22 +204,28 @@ void quiet_window_system()
 
 void enter_full_screen(int width, int height)
 {
-    if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) {
-        record_video_mode();
-        glutEnterGameMode();
-        display = glXGetCurrentDisplay();
-        in_game_mode = glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
-        const char* trust = std::getenv("DEMO_TRUST_GAME_MODE");
-        if (in_game_mode && ((trust && std::strcmp(trust, "1") == 0) || screen_shows(width, height))) {
-            glutSetWindowTitle("Prism Weather");
-            return;
-        }
-        if (in_game_mode) glutLeaveGameMode();
-        in_game_mode = false;
+    read_x_screen();
+    const int monitor = choose_monitor(screen_monitors, screen_monitor_count, std::getenv("DEMO_MONITOR"));
+    const ScreenArea area = monitor >= 0 ? screen_monitors[monitor].area : ScreenArea{0, 0, width, height};
+    if (env_is("DEMO_WINDOW", "1")) {
+        glutInitWindowPosition(area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+        glutInitWindowSize(width, height);
+        glutCreateWindow(window_title);
+        return;
     }
-    glutInitWindowSize(width, height);
-    glutCreateWindow("Prism Weather");
-    glutFullScreen();
+    if (!screen_is_xwayland && enter_game_mode(width, height)) return;
+    const bool whole_screen =
+        area.x == 0 && area.y == 0 && area.width == screen_whole.width && area.height == screen_whole.height;
+    if (whole_screen) {
+        glutInitWindowSize(width, height);
+        glutCreateWindow(window_title);
+        glutFullScreen();
+        return;
+    }
+    glutInitWindowPosition(area.x, area.y);
+    glutInitWindowSize(area.width, area.height);
+    glutCreateWindow(window_title);
+    if (ask_full_screen_on(monitor)) glutFullScreen();
 }
 
 void leave_full_screen()

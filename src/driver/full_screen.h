@@ -6,9 +6,11 @@
 // the demo with status 1, an X protocol error (the window destroyed under us)
 // asks for the same end, and a lost X connection ends the process at once
 // with status 1. enter_full_screen takes game mode (the game mode string
-// already set) when the screen really changes to width x height, and a
-// full-screen window otherwise; leave_full_screen puts the display mode back
-// as it was, and does nothing in the window path.
+// already set) when the screen really changes to width x height and the
+// server is not XWayland, and otherwise a full-screen window on one monitor
+// (DEMO_MONITOR, else the primary one), or with DEMO_WINDOW=1 a width x height
+// window; leave_full_screen puts the display mode back as it was, and does
+// nothing in the window path.
 //
 // Before it tries game mode, enter_full_screen records the screen's video
 // mode (the XFree86 video mode extension, through which freeglut switches),

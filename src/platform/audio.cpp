@@ -18,7 +18,12 @@
 // audio_play on the main thread under SDL's device lock, never by both.
 // Failures: no device gives a silent output (SDL's dummy driver) that still
 // consumes the music at real-time speed; no output at all leaves the music
-// still and the position where it started. Nothing is printed: libasound's
+// still and the position where it started. A device lost while playing (the
+// sound server killed) stops SDL's calls with some drivers (its PipeWire
+// driver calls from the server's own thread); then audio_position, which the
+// timer thread calls every 20 ms, finds the calls stopped and takes over: it
+// decodes, into nothing, the music due since the last call, under the
+// device's lock, so the position keeps real time (silently) to the end. Nothing is printed: libasound's
 // error printing is silenced before SDL probes ALSA.
 #include "platform/audio.h"
 
@@ -53,8 +58,16 @@ openmpt_module* playing_module;
 std::atomic<uint32_t> playing_handle{0};
 std::atomic<uint32_t> last_mark_position{audio_no_position};
 
-// Written by the audio thread only.
+// Written by the audio thread only (by audio_position once the output is lost).
 std::atomic<uint64_t> rendered_frames{0};
+
+// Set once, under the device lock, when the output is found lost; SDL's calls,
+// should any come after, then play silence and leave the music alone.
+std::atomic<bool> output_lost{false};
+// SDL's calls stopped this long ago: the device is gone. Stopped, as SDL
+// reports a device it knows to be lost, after a quarter second; otherwise
+// after two seconds (longer than any stall of a busy machine).
+constexpr int64_t lost_reported_ns = 250000000, lost_silent_ns = 2000000000;
 
 // The ring of marks. Writers hold the device lock; readers take none and
 // check afterwards that the writer has not come round to what they read.
@@ -105,6 +118,19 @@ void publish_call(int64_t time_ns, uint64_t frames)
     call_sequence.store(sequence + 2, std::memory_order_release);
 }
 
+// When the audio thread last ran and the frames handed over before it.
+void last_call(int64_t* time_ns, uint64_t* frames)
+{
+    for (;;) {
+        const uint32_t before = call_sequence.load(std::memory_order_acquire);
+        *time_ns = call_time_ns.load(std::memory_order_relaxed);
+        *frames = call_frames.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (!(before & 1) && call_sequence.load(std::memory_order_relaxed) == before) return;
+        std::this_thread::yield();
+    }
+}
+
 // The frame being heard now: a buffer behind what had been handed over when
 // the audio thread last ran, plus the frames played since, but never past
 // what it had handed over then.
@@ -112,14 +138,7 @@ uint64_t heard_frame()
 {
     int64_t time_ns;
     uint64_t frames;
-    for (;;) {
-        const uint32_t before = call_sequence.load(std::memory_order_acquire);
-        time_ns = call_time_ns.load(std::memory_order_relaxed);
-        frames = call_frames.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (!(before & 1) && call_sequence.load(std::memory_order_relaxed) == before) break;
-        std::this_thread::yield();
-    }
+    last_call(&time_ns, &frames);
     if (time_ns == 0) return 0;
     const uint64_t buffered = uint64_t(buffer_frames.load(std::memory_order_relaxed));
     const int64_t since = now_ns() - time_ns;
@@ -202,9 +221,50 @@ void keep_real_time(uint64_t& rendered)
     }
 }
 
+// Called by audio_position: once SDL's calls have stopped on a device that
+// was playing, decodes the music due since then into nothing and publishes
+// it as if handed over, keeping the position in real time.
+void keep_music_without_output()
+{
+    if (device == 0 || paced) return;
+    int64_t time_ns;
+    uint64_t frames;
+    last_call(&time_ns, &frames);
+    if (time_ns == 0) return;  // not playing yet
+    const int64_t now = now_ns();
+    if (!output_lost.load(std::memory_order_relaxed)) {
+        const bool reported = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+        if (now - time_ns < (reported ? lost_reported_ns : lost_silent_ns)) return;
+    }
+    SDL_LockAudioDevice(device);
+    static int64_t since_ns;
+    static uint64_t since_frame;
+    if (!output_lost.load(std::memory_order_relaxed)) {
+        // From the last call on: what the device held then was heard, the
+        // rest of the time the music would have gone on.
+        since_ns = time_ns;
+        since_frame = frames;
+        output_lost.store(true, std::memory_order_relaxed);
+    }
+    const uint64_t due = since_frame + uint64_t(now - since_ns) * uint64_t(output_rate) / 1000000000u;
+    uint64_t rendered = rendered_frames.load(std::memory_order_relaxed);
+    static float scratch[2 * piece_frames];
+    while (rendered < due) {
+        const int count = due - rendered < uint64_t(piece_frames) ? int(due - rendered) : piece_frames;
+        decode(scratch, count, rendered);
+    }
+    rendered_frames.store(rendered, std::memory_order_relaxed);
+    publish_call(now, rendered);
+    SDL_UnlockAudioDevice(device);
+}
+
 // SDL's audio thread, under the device lock.
 void render_output(void*, Uint8* stream, int length)
 {
+    if (output_lost.load(std::memory_order_relaxed)) {
+        SDL_memset(stream, 0, size_t(length));
+        return;
+    }
     uint64_t rendered = rendered_frames.load(std::memory_order_relaxed);
     if (paced) keep_real_time(rendered);
     publish_call(now_ns(), rendered);
@@ -283,6 +343,7 @@ uint32_t audio_position(uint32_t handle)
 {
     if (!audio_module(handle)) return audio_no_position;
     if (handle != playing_handle.load(std::memory_order_relaxed)) return 0;  // order 0, row 0
+    keep_music_without_output();
     return position_at(heard_frame(), 0);
 }
 

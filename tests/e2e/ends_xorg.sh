@@ -8,8 +8,13 @@
 # process in the stuck main thread's place): each ends
 # within a second with its status, prints nothing, and leaves the screen's
 # mode as it was before the demo, as RandR and the XFree86 video mode
-# extension report it (see scripts/lib/end_table.sh). Xorg needs root: not
-# root, the test is skipped and says why.
+# extension report it (see scripts/lib/end_table.sh).
+# Then twice more on a 3840x1080 screen divided into two RandR monitors of
+# 1920x1080 side by side, the right one primary, without a window manager and
+# under openbox: game mode is refused again (the screen stays 3840x1080) and
+# in every row the window covers the primary monitor alone, the picture
+# centred in it (1440x1080 between black pillars) and the left monitor black.
+# Xorg needs root: not root, the test is skipped and says why.
 # DEMO_END_ROWS="row ..." runs only those rows.
 # Usage: ends_xorg.sh <path to build/demo> <source dir>
 set -u
@@ -34,12 +39,48 @@ fail() { echo "FAIL: $*"; exit 1; }
 . "$source_dir/scripts/lib/demo_threads.sh"
 . "$source_dir/scripts/lib/end_table.sh"
 
+# With two_monitors=1 the server is wide and divided; with window_manager=1
+# openbox runs on it too (it ends with the server).
+two_monitors=0 window_manager=0
 restart_server() {
   stop_xorg_dummy
+  xorg_dummy_wide=$two_monitors
   start_xorg_dummy 220 239 || fail "Xorg did not start: $(tail -n 5 "$xorg_dir/log" 2>/dev/null)"
   export DISPLAY=$xorg_display
+  [ "$two_monitors" = 1 ] || return 0
+  xrandr --setmonitor LEFT 1920/508x1080/286+0+0 none >/dev/null &&
+    xrandr --setmonitor '*RIGHT' 1920/508x1080/286+1920+0 DUMMY0 >/dev/null ||
+    fail "cannot divide the screen into two monitors"
+  [ "$window_manager" = 1 ] || return 0
+  openbox --sm-disable >/dev/null 2>&1 &
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
 }
 kill_server() { kill "$xorg_pid" && wait "$xorg_pid" 2>/dev/null; }
+
+# Two monitors: the window on the right one (a window manager may take a
+# moment to make it full screen), and on the screen only the picture there.
+check_while_running() {
+  [ "$two_monitors" = 1 ] || return 0
+  local geometry="" shot="$work/screen.png" region largest
+  for _ in $(seq 40); do
+    geometry=$(xwininfo -id "$2" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+      /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h "+" x "+" y }')
+    [ "$geometry" = "1920x1080+1920+0" ] && break
+    sleep 0.05
+  done
+  [ "$geometry" = "1920x1080+1920+0" ] || fail "$1: the window is $geometry, not the primary monitor 1920x1080+1920+0"
+  import -window root "$shot" 2>/dev/null || fail "$1: no screenshot"
+  for region in 1920x1080+0+0 240x1080+1920+0 240x1080+3600+0; do
+    largest=$(convert "$shot" -crop "$region" +repage -format '%[fx:maxima]' info:)
+    [ "$(echo "$largest == 0" | bc -l)" = 1 ] || fail "$1: $region is not black (maximum $largest)"
+  done
+  largest=$(convert "$shot" -crop 1440x1080+2160+0 +repage -format '%[fx:maxima]' info:)
+  [ "$(echo "$largest > 0.2" | bc -l)" = 1 ] || fail "$1: no picture in 1440x1080+2160+0 (maximum $largest)"
+}
 
 
 prepare_end_table
@@ -59,4 +100,13 @@ run_end_table xorg $window_rows
 demo_env=(DEMO_TRUST_GAME_MODE=1)
 mode_while_running="randr 800x600 vidmode 640x480"
 run_end_table xorg-game-mode $rows
-echo "PASS: every end on Xorg-dummy, in a window and in game mode, within $end_limit s, with its status, nothing printed, the screen's mode kept"
+# Two monitors, in a window on the primary one, with and without openbox.
+demo_env=()
+mode_while_running="randr 3840x1080 vidmode 3840x1080"
+two_monitors=1
+restart_server
+run_end_table xorg-two-monitors $rows
+window_manager=1
+restart_server
+run_end_table xorg-two-monitors-openbox $rows
+echo "PASS: every end on Xorg-dummy, in a window, in game mode and on the primary of two monitors, within $end_limit s, with its status, nothing printed, the screen's mode kept"

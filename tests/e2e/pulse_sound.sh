@@ -1,25 +1,40 @@
 #!/usr/bin/env bash
-# The demo through a real sound server: PulseAudio with a null sink (see
-# scripts/lib/pulse_null.sh), which SDL picks by itself. The demo plays the
+# The demo through a real sound server, one column per server as a desktop
+# runs it: PulseAudio with a null sink (see scripts/lib/pulse_null.sh),
+# PipeWire through its PulseAudio protocol (pipewire-pulse) and PipeWire
+# through SDL's own PipeWire driver (both scripts/lib/pipewire_null.sh, with
+# wireplumber; SDL_AUDIODRIVER names the driver). In each column the demo plays the
 # timing module as music.it: its stream shows as a sink input, the sink's
 # monitor records its music, and it ends by itself with status 1 at order 18,
 # row 38 (the time libopenmpt gives from the music's start, not more than half
 # a second early and not more than DEMO_PULSE_LATE seconds, default 5, late:
-# see late_allowed), printing nothing. Then the same with the daemon killed in
-# the middle of the music: SDL 2.26 then reports the device stopped and posts
-# SDL_AUDIODEVICEREMOVED, but its audio thread keeps calling the demo's
-# callback about 43 times a second, one 1024-frame buffer's time apart, into a
-# buffer of its own, so the music's clock goes on (silently) and the demo
-# still ends on time. Starting the sound server needs root here: not root,
-# the test is skipped and says why.
+# see late_allowed), printing nothing. Then the same with the server killed in
+# the middle of the music (PipeWire: pipewire and pipewire-pulse): SDL 2.26
+# then reports the device stopped and posts SDL_AUDIODEVICEREMOVED, but its
+# audio thread keeps calling the demo's callback about 43 times a second, one
+# 1024-frame buffer's time apart, into a buffer of its own, so the music's
+# clock goes on (silently) and the demo still ends on time. A column whose
+# server cannot run here is skipped and says why (PulseAudio is started as
+# root only); with none left the test is skipped.
+# DEMO_SOUND_SERVERS="pipewire ..." runs only those columns.
 # Usage: pulse_sound.sh <path to build/demo> <source dir>
 set -u
 demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
 
 . "$source_dir/scripts/lib/pulse_null.sh"
-if ! reason=$(pulse_null_usable); then
-  echo "SKIPPED: $reason"
+. "$source_dir/scripts/lib/pipewire_null.sh"
+columns=()
+for column in ${DEMO_SOUND_SERVERS:-pulseaudio pipewire-pulse pipewire}; do
+  case $column in
+    pulseaudio) reason=$(pulse_null_usable) ;;
+    pipewire-pulse | pipewire) reason=$(pipewire_null_usable) ;;
+    *) reason="no such sound server column" ;;
+  esac
+  if [ -n "$reason" ]; then echo "SKIPPED $column: $reason"; else columns+=("$column"); fi
+done
+if [ ${#columns[@]} -eq 0 ]; then
+  echo "SKIPPED: no sound server can run here"
   exit 77
 fi
 
@@ -29,6 +44,7 @@ cleanup() {
   [ -n "$end_demo_pid" ] && kill -KILL "$end_demo_pid" 2>/dev/null
   [ -n "${record_pid:-}" ] && kill "$record_pid" 2>/dev/null
   stop_pulse_null
+  stop_pipewire_null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -54,46 +70,71 @@ late_allowed=${DEMO_PULSE_LATE:-5}
 # The largest sample magnitude in a raw s16le file.
 peak() { od -An -td2 -v "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'; }
 
-# Plays the demo to its end; with $1 = kill, kills the daemon at $2 s.
+# The sound server of column $1: start, kill (at once, as a crash would),
+# stop; and the SDL driver the demo is to use.
+server_start() {
+  case $1 in
+    pulseaudio) start_pulse_null || fail "PulseAudio did not start: $(tail -n 5 "$pulse_dir/log")" ;;
+    *) start_pipewire_null || fail "PipeWire did not start: $(tail -n 5 "$pipewire_dir"/*.log)" ;;
+  esac
+}
+server_kill() {
+  case $1 in
+    pulseaudio) kill -KILL "$pulse_pid" && wait "$pulse_pid" 2>/dev/null ;;
+    *)
+      local pid
+      for pid in $pipewire_server_pids; do kill -KILL "$pid"; done
+      for pid in $pipewire_server_pids; do wait "$pid" 2>/dev/null; done
+      ;;
+  esac
+}
+server_stop() { stop_pulse_null; stop_pipewire_null; }
+sdl_driver() { [ "$1" = pipewire ] && echo pipewire || echo pulseaudio; }
+
+# Plays the demo to its end through column $1's server; with $2 = kill,
+# kills the server at $3 s.
 play() {
-  local how=$1 kill_at=${2:-0} status since inputs loud
-  start_pulse_null || fail "PulseAudio did not start: $(tail -n 5 "$pulse_dir/log")"
-  (cd "$work/run" && exec "$demo" >"$work/stdout" 2>"$work/stderr") &
+  local column=$1 how=$2 kill_at=${3:-0} status since inputs loud
+  server_start "$column"
+  (cd "$work/run" && SDL_AUDIODRIVER=$(sdl_driver "$column") exec "$demo" >"$work/stdout" 2>"$work/stderr") &
   end_demo_pid=$!
-  wait_for_music_start "$end_demo_pid" || fail "$how: the demo ended during start-up"
+  wait_for_music_start "$end_demo_pid" || fail "$column/$how: the demo ended during start-up"
   sleep 0.5
   inputs=$(pactl list short sink-inputs 2>/dev/null | wc -l)
-  [ "$inputs" -ge 1 ] || fail "$how: no sink input: the demo does not play through PulseAudio"
-  parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 "$work/heard.raw" &
+  [ "$inputs" -ge 1 ] || fail "$column/$how: no sink input: the demo does not play through the server"
+  # In small fragments: with the server's default latency parec writes 64 KiB
+  # at a time (0.74 s), and what it holds when killed is lost.
+  parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=20 >"$work/heard.raw" &
   record_pid=$!
   sleep 2
   kill "$record_pid" && wait "$record_pid" 2>/dev/null
   record_pid=""
   loud=$(peak "$work/heard.raw")
-  [ "$loud" -gt 100 ] || fail "$how: the sink's monitor heard only silence (peak $loud)"
+  [ "$loud" -gt 100 ] || fail "$column/$how: the sink's monitor heard only silence (peak $loud)"
   if [ "$how" = kill ]; then
     sleep "$(echo "$music_started + $kill_at - ${EPOCHREALTIME}" | bc -l)"
-    kill -KILL "$pulse_pid"
-    wait "$pulse_pid" 2>/dev/null
-    echo "$how: the daemon killed $(echo "${EPOCHREALTIME} - $music_started" | bc -l | cut -c1-6) s into the music"
+    server_kill "$column"
+    echo "$column/$how: the server killed $(echo "${EPOCHREALTIME} - $music_started" | bc -l | cut -c1-6) s into the music"
   fi
   # A clock that stopped would never end the demo: give up after the latest
   # time allowed.
   wait_for_end "$(echo "$music_started + $music_end_seconds + $late_allowed - ${EPOCHREALTIME}" | bc -l)" \
-    "${EPOCHREALTIME}" || fail "$how: still running $late_allowed s after the music's end"
+    "${EPOCHREALTIME}" || fail "$column/$how: still running $late_allowed s after the music's end"
   status=$end_status
   since=$(echo "${EPOCHREALTIME} - $music_started" | bc -l)
-  stop_pulse_null
-  printf '%s: %s sink input(s), monitor peak %s, status %s, ended %.3f s after the music started (end %s s)\n' \
-    "$how" "$inputs" "$loud" "$status" "$since" "$music_end_seconds"
-  [ "$status" = 1 ] || fail "$how: exit status $status, expected 1"
+  server_stop
+  printf '%s/%s: %s sink input(s), monitor peak %s, status %s, ended %.3f s after the music started (end %s s)\n' \
+    "$column" "$how" "$inputs" "$loud" "$status" "$since" "$music_end_seconds"
+  [ "$status" = 1 ] || fail "$column/$how: exit status $status, expected 1"
   [ "$(echo "d = $since - $music_end_seconds; d <= $late_allowed && d >= -0.5" | bc -l)" = 1 ] ||
-    fail "$how: ended $since s after the music started, expected $music_end_seconds s (-0.5 s, +$late_allowed s)"
-  [ -s "$work/stdout" ] && fail "$how: printed on stdout: $(head -c 300 "$work/stdout")"
-  [ -s "$work/stderr" ] && fail "$how: printed on stderr: $(head -c 300 "$work/stderr")"
+    fail "$column/$how: ended $since s after the music started, expected $music_end_seconds s (-0.5 s, +$late_allowed s)"
+  [ -s "$work/stdout" ] && fail "$column/$how: printed on stdout: $(head -c 300 "$work/stdout")"
+  [ -s "$work/stderr" ] && fail "$column/$how: printed on stderr: $(head -c 300 "$work/stderr")"
   return 0
 }
 
-play through
-play kill "$(echo "$music_end_seconds / 2" | bc -l)"
-echo "PASS: the demo plays through PulseAudio and ends on time, with the daemon alive and with it killed mid-run"
+for column in "${columns[@]}"; do
+  play "$column" through
+  play "$column" kill "$(echo "$music_end_seconds / 2" | bc -l)"
+done
+echo "PASS: the demo plays through ${columns[*]} and ends on time, with the server alive and with it killed mid-run"

@@ -1,0 +1,47 @@
+// The monitor the full-screen window goes to, chosen from a list like the one
+// RandR gives and DEMO_MONITOR's value.
+#include <gtest/gtest.h>
+
+#include "platform/x_screen.h"
+
+namespace {
+
+// Two monitors side by side, the second primary, and a third without a name
+// (as Xinerama lists them).
+const XMonitor monitors[] = {
+    {"LEFT", {0, 0, 1920, 1080}, false},
+    {"RIGHT", {1920, 0, 1920, 1080}, true},
+    {"", {3840, 0, 1280, 1024}, false},
+};
+
+TEST(ChooseMonitor, ByNameOrNumberElsePrimaryElseFirst)
+{
+    struct Case {
+        const char* wanted;
+        int count;
+        int chosen;
+    } cases[] = {
+        {nullptr, 3, 1},                  // the primary one
+        {"", 3, 1},      {"LEFT", 3, 0},  // by name
+        {"RIGHT", 3, 1}, {"0", 3, 0},     // by number, from 0
+        {"2", 3, 2},     {"3", 3, 1},     // no such number: the primary one
+        {"-1", 3, 1},    {"0x", 3, 1},    // neither a name nor a number
+        {"left", 3, 1},                   // names are exact
+        {nullptr, 1, 0},                  // none primary: the first
+        {"RIGHT", 1, 0},                  // not in the list
+        {"0", 0, -1},                     // no monitor at all
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(choose_monitor(monitors, c.count, c.wanted), c.chosen)
+            << "wanted " << (c.wanted ? c.wanted : "(unset)") << " among " << c.count;
+}
+
+TEST(ChooseMonitor, AnEmptyNameNeverMatches)
+{
+    // A nameless monitor is reached by its number only, never by "".
+    EXPECT_EQ(choose_monitor(monitors + 2, 1, ""), 0);
+    const XMonitor nameless_first[] = {{"", {0, 0, 640, 480}, false}, {"B", {640, 0, 640, 480}, true}};
+    EXPECT_EQ(choose_monitor(nameless_first, 2, ""), 1);
+}
+
+}  // namespace
