@@ -73,13 +73,19 @@ check_while_running() {
     sleep 0.05
   done
   [ "$geometry" = "1920x1080+1920+0" ] || fail "$1: the window is $geometry, not the primary monitor 1920x1080+1920+0"
-  import -window root "$shot" 2>/dev/null || fail "$1: no screenshot"
-  for region in 1920x1080+0+0 240x1080+1920+0 240x1080+3600+0; do
-    largest=$(convert "$shot" -crop "$region" +repage -format '%[fx:maxima]' info:)
-    [ "$(echo "$largest == 0" | bc -l)" = 1 ] || fail "$1: $region is not black (maximum $largest)"
+  # The first frame may come late on a busy machine: up to ten screenshots,
+  # every one black outside the picture, until the picture shows.
+  for _ in $(seq 10); do
+    import -window root "$shot" 2>/dev/null || fail "$1: no screenshot"
+    for region in 1920x1080+0+0 240x1080+1920+0 240x1080+3600+0; do
+      largest=$(convert "$shot" -crop "$region" +repage -format '%[fx:maxima]' info:)
+      [ "$(echo "$largest == 0" | bc -l)" = 1 ] || fail "$1: $region is not black (maximum $largest)"
+    done
+    largest=$(convert "$shot" -crop 1440x1080+2160+0 +repage -format '%[fx:maxima]' info:)
+    [ "$(echo "$largest > 0.2" | bc -l)" = 1 ] && return 0
+    sleep 0.3
   done
-  largest=$(convert "$shot" -crop 1440x1080+2160+0 +repage -format '%[fx:maxima]' info:)
-  [ "$(echo "$largest > 0.2" | bc -l)" = 1 ] || fail "$1: no picture in 1440x1080+2160+0 (maximum $largest)"
+  fail "$1: no picture in 1440x1080+2160+0 (maximum $largest)"
 }
 
 
