@@ -199,7 +199,7 @@ TEST(music, every_note_keeps_its_partials_under_20_khz)
         const it_pattern& p = m.patterns[size_t(m.orders[order])];
         for (int row = 0; row < p.rows; ++row)
             for (int ch = 0; ch < p.channels; ++ch) {
-                const it_cell& c = p.cells[size_t(row * p.channels + ch)];
+                const it_cell& c = p.cells[size_t(row) * size_t(p.channels) + size_t(ch)];
                 if (c.note < 0 || c.note > 119 || c.sample < 1) continue;
                 const it_instrument& instrument = m.instruments.at(size_t(c.sample - 1));
                 const int sample =
