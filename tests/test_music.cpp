@@ -147,15 +147,15 @@ void check_ending_rings(const music_report& r)
 }
 
 // No part's notes fold partials above Nyquist back down: what the 44.1 kHz
-// rendering has and the one at four times the rate has not stays 35 dB
-// under the part (folded partials put the old lead at -16 dB).
+// rendering has and the one at four times the rate has not stays 40 dB
+// under the part (folded partials put the old pad and pluck at -34 dB).
 void check_no_aliasing(const music_report& r)
 {
     int measured = 0;
     for (const report_part& p : r.parts) {
         if (!p.tonal || p.filtered) continue;
         ++measured;
-        EXPECT_LT(p.aliasing_db, -35.0) << p.name;
+        EXPECT_LE(p.aliasing_db, -40.0) << p.name;
     }
     EXPECT_GE(measured, 4) << "lead, pad, pluck and bell";
 }

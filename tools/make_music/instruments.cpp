@@ -24,7 +24,8 @@ it_instrument make(const char* name, int sample, int action)
 }
 
 // Rises over `attack` ticks, holds until released, then stays up while the
-// sample's own release and tail play; a slow fadeout ends what remains.
+// sample's own release and tail play; a slow fadeout, if any, ends what
+// remains.
 it_instrument held(const char* name, int sample, int attack, int fadeout)
 {
     it_instrument i = make(name, sample, it_nna_note_off);
@@ -61,18 +62,18 @@ std::vector<it_instrument> music_instruments()
     all.push_back(bass);
 
     all.push_back(held("pad", smp_pad, 14, 4));
-    all.push_back(held("lead", smp_lead, 1, 6));
-    it_instrument echo = held("lead echo", smp_lead, 1, 6);
+    // the leads have no fadeout: their samples' tails end them, and a fade
+    // stepped at every tick is heard differently at different output rates
+    all.push_back(held("lead", smp_lead, 1, 0));
+    it_instrument echo = held("lead echo", smp_lead, 1, 0);
     echo.note_samples = synth_note_table(smp_lead, 1);
     all.push_back(echo);
-    all.push_back(held("glass", smp_glass, 2, 6));
+    all.push_back(held("glass", smp_glass, 2, 0));
     all.push_back(make("pluck", smp_pluck, it_nna_continue));
     all.push_back(make("bell", smp_bell, it_nna_continue));
     all.push_back(make("ring", smp_ring, it_nna_continue));
     // before the closing chord the released notes must not ring on under it
     it_instrument pad_end = held("pad end", smp_pad, 14, 48);
     all.push_back(pad_end);
-    it_instrument lead_end = held("lead end", smp_lead, 1, 48);
-    all.push_back(lead_end);
     return all;
 }

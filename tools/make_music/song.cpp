@@ -586,9 +586,9 @@ it_pattern compose_ending()
     put(p, 0, ch_bass, 41, ins_bass, 52);
     put(p, 4, ch_bass, 43, ins_bass, 52);
     put(p, 6, ch_bass, 35, ins_bass, 48);
-    put(p, 0, ch_lead, 84, ins_lead_end, 44);
-    put(p, 4, ch_lead, 83, ins_lead_end, 44);
-    put(p, 6, ch_lead, 86, ins_lead_end, 40);
+    put(p, 0, ch_lead, 84, ins_lead, 44);
+    put(p, 4, ch_lead, 83, ins_lead, 44);
+    put(p, 6, ch_lead, 86, ins_lead, 40);
     for (int row = 0; row < 8; ++row) {
         if (row % 4 == 0) put(p, row, ch_kick, 60, ins_kick, 58);
         if (row % 2 == 0) put(p, row, ch_hat, 60, ins_hat, 36);

@@ -678,7 +678,10 @@ it_sample make_range(music_sample sound, int base, double& top)
     held_recipe r = sound == smp_pad ? pad_recipe : sound == smp_lead ? lead_recipe : glass_recipe;
     r.base_hz = base;
     it_sample out = make_held(r, top);
-    if (sound == smp_lead) out.global_volume = 26;  // the saw is loud for its peak: it sits a little back
+    if (sound == smp_lead) out.global_volume = 20;
+    if (sound == smp_glass)
+        out.global_volume = 48;  // its long counter notes ring on in their tails  // the saw is loud for its peak: it
+                                 // sits a little back
     return out;
 }
 
