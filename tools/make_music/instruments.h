@@ -25,8 +25,7 @@ enum music_instrument {
     ins_pluck,
     ins_bell,
     ins_ring,     // the closing chord
-    ins_pad_end,  // the pad and the lead in the last bar: released notes fade in half a second
-    ins_lead_end,
+    ins_pad_end,  // the pad in the last bar: released notes fade in half a second
     ins_count_plus_one
 };
 
