@@ -444,6 +444,24 @@ TEST(itwriter, sustain_loop_holds_until_the_note_off)
     }
 }
 
+// The note-to-sample table: notes below C-5 play a silent sample, C-5 and
+// above the tone, on the same instrument.
+TEST(itwriter, note_table_picks_the_sample_per_note)
+{
+    it_instrument split;
+    split.note_samples.assign(120, 1);
+    for (int note = 0; note < 60; ++note) split.note_samples[size_t(note)] = 2;
+    it_module m = one_instrument_module(split, false);
+    it_sample silent = m.samples[0];
+    std::fill(silent.pcm.begin(), silent.pcm.end(), int16_t(0));
+    m.samples.push_back(silent);
+    cell_at(m.patterns[0], 0, 0) = it_cell{59, 1, 64, 0, 0};
+    cell_at(m.patterns[0], 8, 0) = it_cell{60, 1, 64, 0, 0};
+    const std::vector<float> pcm = render(m, 2.0);
+    EXPECT_LT(tone_level(pcm, 415.3, 0.2, 0.8), 0.001) << "B-4 plays the silent sample";
+    EXPECT_GT(tone_level(pcm, 440.0, 1.1, 1.7), 0.1) << "C-5 plays the tone";
+}
+
 TEST(itwriter, refuses_what_the_format_cannot_hold)
 {
     struct bad_case {
@@ -472,6 +490,8 @@ TEST(itwriter, refuses_what_the_format_cannot_hold)
          }},
         {"stereo sides of different lengths", [](it_module& m) { m.samples[0].right.assign(9, 0); }},
         {"instrument without its sample", [](it_module& m) { m.instruments[0].sample = 2; }},
+        {"note table of 119 notes", [](it_module& m) { m.instruments[0].note_samples.assign(119, 1); }},
+        {"note table naming no sample", [](it_module& m) { m.instruments[0].note_samples.assign(120, 2); }},
         {"fadeout 1025", [](it_module& m) { m.instruments[0].fadeout = 1025; }},
         {"cutoff 128", [](it_module& m) { m.instruments[0].filter_cutoff = 128; }},
         {"new-note action 4", [](it_module& m) { m.instruments[0].new_note_action = 4; }},

@@ -2,10 +2,13 @@
 // pattern lengths, speed and tempo, the length up to the demo's end at order
 // 18 row 38, sound in every order, no peak above -1 dBFS) and as its measured
 // report finds it (loudness, dynamics, variation between each scene's two
-// orders, stereo width, spectral balance, the parts of the mix, the closing
-// chord heard and faded before the end); the report itself on a module whose
-// answers are known; tests/data/timing.it against what the timeline needs
-// from it, and both files against the generator's output, byte for byte.
+// orders, stereo width, spectral balance, a soft top octave, one section in
+// another key, the parts of the mix and their aliasing, the closing chord
+// struck and left to ring out before the end); every note's partials under
+// 20 kHz, from the score and the synthesis; the report itself on a module
+// whose answers are known; tests/data/timing.it against what the timeline
+// needs from it, and both files against the generator's output, byte for
+// byte.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
@@ -61,19 +64,6 @@ TEST(music, sounds_in_every_order_without_clipping)
     for (int order = 0; order <= 18; ++order) EXPECT_GT(db(level.order_rms[order]), -30.0) << "order " << order;
 }
 
-// The measured report of the committed music, made once per test program
-// (ctest runs each test in a program of its own); the solo renderings of the
-// parts only where they are needed.
-const music_report& committed_report(bool with_parts)
-{
-    if (with_parts) {
-        static const music_report full = measure_music(read_file("data/music.it"), true);
-        return full;
-    }
-    static const music_report plain = measure_music(read_file("data/music.it"), false);
-    return plain;
-}
-
 double share_of(const music_report& r, const std::string& part, bool upper)
 {
     for (const report_part& p : r.parts)
@@ -81,31 +71,24 @@ double share_of(const music_report& r, const std::string& part, bool upper)
     return 0.0;
 }
 
-TEST(music, loudness_and_dynamics_as_produced)
+void check_loudness_and_dynamics(const music_report& r)
 {
-    const music_report& r = committed_report(false);
-    ASSERT_TRUE(r.loaded);
     EXPECT_LE(r.true_peak_db, -1.0);
     EXPECT_GE(r.integrated_lufs, -16.0);
     EXPECT_LE(r.integrated_lufs, -12.0);
-    EXPECT_GE(r.loudness_range_lu, 6.0);
+    EXPECT_GE(r.loudness_range_lu, 6.5);
     EXPECT_GE(r.rms_spread_db, 8.0) << "a quiet opening and breakdowns against the loudest scenes";
-    // the closing chord is heard, and gone before the demo ends at row 38
-    EXPECT_GT(r.end_strike_db, -25.0);
-    EXPECT_LT(r.end_last_db, -60.0);
 }
 
-TEST(music, scenes_vary_their_second_order)
+void check_scenes_vary_their_second_order(const music_report& r)
 {
-    const music_report& r = committed_report(false);
     ASSERT_EQ(r.pair_difference.size(), 8u);
     for (int pair = 0; pair < 8; ++pair)
         EXPECT_GE(r.pair_difference[pair], 0.25) << "orders " << 2 * pair << " and " << 2 * pair + 1;
 }
 
-TEST(music, mix_is_wide_balanced_and_bright_enough)
+void check_mix_is_wide_balanced_and_bright_enough(const music_report& r)
 {
-    const music_report& r = committed_report(true);
     EXPECT_LE(r.correlation_above_200, 0.6);
     for (int b = 0; b < report_band_count; ++b)
         EXPECT_LE(std::fabs(r.band_deviation_db[b]), 4.0) << report_band_hz[b] << " Hz octave band";
@@ -125,11 +108,123 @@ TEST(music, mix_is_wide_balanced_and_bright_enough)
     }
 }
 
+// The top octave sits where produced music has it: no constant hiss.
+void check_soft_top(const music_report& r)
+{
+    EXPECT_LE(r.top_share_db, -22.0) << "11.3-22 kHz";
+    EXPECT_LE(r.above_16k_share_db, -26.0) << "above 16 kHz";
+    EXPECT_LE(r.centroid_median_hz, 4500.0);
+}
+
+// One scene pair stands apart by its harmony.
+void check_another_key(const music_report& r)
+{
+    ASSERT_GE(r.pitched_events.size(), 16u);
+    double best = 0;
+    for (size_t pair = 0; pair < 8; ++pair) {
+        const int pitched = r.pitched_events[2 * pair] + r.pitched_events[2 * pair + 1];
+        const int outside = r.out_of_key_events[2 * pair] + r.out_of_key_events[2 * pair + 1];
+        if (pitched > 0) best = std::max(best, double(outside) / pitched);
+    }
+    EXPECT_GE(best, 0.25) << "pitched note events outside A natural minor, the best scene pair";
+}
+
+// The closing chord is struck by row 8 and rings out on its own.
+void check_ending_rings(const music_report& r)
+{
+    EXPECT_GE(r.end_strike_row, 0);
+    EXPECT_LE(r.end_strike_row, 8) << "no note starts after the closing chord";
+    EXPECT_EQ(r.end_cymbal_notes, 0);
+    EXPECT_GT(r.end_strike_db, -25.0);
+    EXPECT_LT(r.end_last_db, -60.0);
+    EXPECT_LE(r.end_quiet_row, 37.0) << "under -60 dBFS by row 37";
+    for (int w = 1; w < report_end_windows; ++w) {
+        const double fall = r.end_window_db[w - 1] - r.end_window_db[w];
+        EXPECT_GE(fall, 3.0) << "0.5 s window " << w;
+        EXPECT_LE(fall, 15.0) << "0.5 s window " << w;
+    }
+    EXPECT_LE(r.end_window_db[report_end_windows - 1], r.end_window_db[0] - 30.0);
+}
+
+// No part's notes fold partials above Nyquist back down: what the 44.1 kHz
+// rendering has and the one at four times the rate has not stays 40 dB
+// under the part (folded partials put the old pad and pluck at -34 dB).
+void check_no_aliasing(const music_report& r)
+{
+    int measured = 0;
+    for (const report_part& p : r.parts) {
+        if (!p.tonal || p.filtered) continue;
+        ++measured;
+        EXPECT_LE(p.aliasing_db, -40.0) << p.name;
+    }
+    EXPECT_GE(measured, 4) << "lead, pad, pluck and bell";
+}
+
+// The committed music as its listener hears it: one measured report (with
+// the solo renderings of the parts and their renderings at four times the
+// rate), computed once and held against every target.
+TEST(music, committed_file_as_heard)
+{
+    const music_report r = measure_music(read_file("data/music.it"), true, true);
+    ASSERT_TRUE(r.loaded);
+    struct check {
+        const char* name;
+        void (*run)(const music_report&);
+    };
+    const check checks[] = {
+        {"loudness and dynamics", check_loudness_and_dynamics},
+        {"scenes vary their second order", check_scenes_vary_their_second_order},
+        {"mix is wide, balanced and bright enough", check_mix_is_wide_balanced_and_bright_enough},
+        {"soft top", check_soft_top},
+        {"another key", check_another_key},
+        {"ending rings", check_ending_rings},
+        {"no aliasing", check_no_aliasing},
+    };
+    for (const check& c : checks) {
+        SCOPED_TRACE(c.name);
+        c.run(r);
+    }
+}
+
+// Exactly, from the score and the synthesis: every note plays a tonal
+// sample slowly enough that its highest partial stays under 20 kHz, and
+// drums and effects are never played above their own pitch.
+TEST(music, every_note_keeps_its_partials_under_20_khz)
+{
+    const synth_set sounds = synth_all_samples();
+    const it_module m = compose_music(sounds);
+    ASSERT_EQ(sounds.top_hz.size(), m.samples.size());
+    int notes = 0, failures = 0;
+    for (size_t order = 0; order < m.orders.size(); ++order) {
+        const it_pattern& p = m.patterns[size_t(m.orders[order])];
+        for (int row = 0; row < p.rows; ++row)
+            for (int ch = 0; ch < p.channels; ++ch) {
+                const it_cell& c = p.cells[size_t(row) * size_t(p.channels) + size_t(ch)];
+                if (c.note < 0 || c.note > 119 || c.sample < 1) continue;
+                const it_instrument& instrument = m.instruments.at(size_t(c.sample - 1));
+                const int sample =
+                    instrument.note_samples.empty() ? instrument.sample : instrument.note_samples[size_t(c.note)];
+                const it_sample& s = m.samples.at(size_t(sample - 1));
+                const double ratio = s.c5_speed * std::pow(2.0, (c.note - 60) / 12.0) / 44100.0;
+                const double top = sounds.top_hz[size_t(sample - 1)];
+                const bool ok = top > 0 ? top * ratio <= synth_top_limit_hz : ratio <= 1.0;
+                ++notes;
+                if (!ok && ++failures <= 10)
+                    ADD_FAILURE() << "order " << order << " row " << row << " channel " << ch << ": " << s.name
+                                  << " note " << c.note << " plays at " << ratio << " times its rate, top "
+                                  << top * ratio << " Hz";
+            }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(notes, 1000);
+}
+
 // The report on a module whose answers are known: 19 orders of 64 rows of
 // 10 ms (speed 1, tempo 250), a looped 1 kHz tone held on channel 0. Order 0
 // plays it at volume 64 and every later order at 16 (12 dB less); order 1
 // repeats order 0's ten notes and adds ten of its own (silent ones); orders 2
-// and 3 are the same up to row 41. The tone is the same on both sides, or a 1 kHz sine on the left and a
+// and 3 are the same up to row 41, and order 3 has a silent C# on row 50.
+// The tone is the same on both sides, or a 1 kHz sine on the left and a
 // 1.5 kHz one on the right.
 it_module known_module(bool stereo_sides)
 {
@@ -152,7 +247,7 @@ it_module known_module(bool stereo_sides)
         for (int row = 0; row < 40; row += 4) cell_at(p, row, 0) = it_cell{60, 1, volume, 0, 0};
         if (order == 1)
             for (int row = 2; row < 40; row += 4) cell_at(p, row, 1) = it_cell{72, 1, 0, 0, 0};
-        if (order == 3) cell_at(p, 50, 1) = it_cell{72, 1, 0, 0, 0};  // after row 41: not counted
+        if (order == 3) cell_at(p, 50, 1) = it_cell{61, 1, 0, 0, 0};  // after row 41: not compared; out of key
         m.patterns.push_back(p);
         m.orders.push_back(order);
     }
@@ -164,7 +259,7 @@ TEST(report, measures_what_is_known)
     for (bool sides : {false, true}) {
         SCOPED_TRACE(sides ? "different sides" : "the same on both sides");
         const std::vector<uint8_t> bytes = write_it(known_module(sides));
-        const music_report r = measure_music(bytes, true);
+        const music_report r = measure_music(bytes, true, true);
         ASSERT_TRUE(r.loaded);
         const double sample_peak_db = db(measure_module(bytes).peak);
         EXPECT_NEAR(r.seconds, (18 * 64 + 38) * 0.01, 0.015);
@@ -193,6 +288,25 @@ TEST(report, measures_what_is_known)
         EXPECT_EQ(r.parts[0].name, "tone");
         EXPECT_NEAR(r.parts[0].share, 1.0, 1e-6);
         EXPECT_NEAR(r.parts[0].centre_share, sides ? 0.5 : 1.0, 0.02);
+        // a sine at its own rate: nothing folds, nothing in the top octave
+        EXPECT_TRUE(r.parts[0].tonal);
+        EXPECT_LT(r.parts[0].aliasing_db, -50.0);
+        EXPECT_LT(r.top_share_db, -60.0);
+        if (!sides) {
+            // weighted by magnitude, the faint noise of 16-bit samples over the
+            // whole band pulls the centroid a little above the tone
+            EXPECT_NEAR(r.centroid_median_hz, 1000.0, 100.0);
+        }
+        // ten notes an order (twenty in order 1), one C# in order 3; the last
+        // note of order 18 on row 36, and the tone never falls silent
+        ASSERT_EQ(r.pitched_events.size(), 19u);
+        EXPECT_EQ(r.pitched_events[0], 10);
+        EXPECT_EQ(r.pitched_events[1], 20);
+        EXPECT_EQ(r.out_of_key_events[3], 1);
+        EXPECT_EQ(r.out_of_key_events[2], 0);
+        EXPECT_EQ(r.end_strike_row, 36);
+        EXPECT_EQ(r.end_cymbal_notes, 0);
+        EXPECT_EQ(r.end_quiet_row, 64.0);
     }
 }
 

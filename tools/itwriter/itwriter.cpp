@@ -127,6 +127,8 @@ void check_module(const it_module& m)
     }
     for (const it_instrument& i : m.instruments) {
         check(i.sample >= 1 && size_t(i.sample) <= m.samples.size(), "instrument names no sample");
+        check(i.note_samples.empty() || i.note_samples.size() == 120, "note-to-sample table not of 120 notes");
+        for (int s : i.note_samples) check(s >= 1 && size_t(s) <= m.samples.size(), "instrument names no sample");
         check_range(i.new_note_action, it_nna_cut, it_nna_note_fade, "new-note action out of range");
         check_range(i.fadeout, 0, 1024, "fadeout out of range");
         check_range(i.global_volume, 0, 128, "instrument global volume out of range");
@@ -158,7 +160,7 @@ void put_envelope(std::vector<uint8_t>& out, const it_envelope& e, int extra_fla
 }
 
 // One instrument header (554 bytes): every note of the keyboard plays its own
-// pitch on the instrument's one sample.
+// pitch on the instrument's one sample, or on the sample its table names.
 void put_instrument(std::vector<uint8_t>& out, const it_instrument& i)
 {
     put_magic(out, "IMPI");
@@ -185,7 +187,7 @@ void put_instrument(std::vector<uint8_t>& out, const it_instrument& i)
     put_u16(out, 0);
     for (int note = 0; note < 120; ++note) {
         put_u8(out, note);
-        put_u8(out, i.sample);
+        put_u8(out, i.note_samples.empty() ? i.sample : i.note_samples[size_t(note)]);
     }
     put_envelope(out, i.volume, 0);
     put_envelope(out, it_envelope{}, 0);  // no pan envelope

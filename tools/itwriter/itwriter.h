@@ -72,10 +72,13 @@ struct it_envelope {
 // New-note action: what becomes of a channel's note when the next one starts.
 enum it_new_note_action { it_nna_cut = 0, it_nna_continue = 1, it_nna_note_off = 2, it_nna_note_fade = 3 };
 
-// An instrument plays one sample over the whole keyboard.
+// An instrument plays one sample over the whole keyboard, or one sample per
+// note when note_samples is given (so that each range of notes can play a
+// sample made for it).
 struct it_instrument {
     std::string name;
     int sample = 1;                    // 1-based sample number
+    std::vector<int> note_samples;     // empty, or 120 sample numbers, one per note (C-0 first)
     int new_note_action = it_nna_cut;  // it_new_note_action
     int fadeout = 0;                   // 0..1024: once fading, 1024/fadeout ticks to silence
     int global_volume = 128;           // 0..128

@@ -4,7 +4,9 @@
 // next note comes, are released into their sample's release and reverb tail
 // while the new note starts (new-note action note off): chords cross-fade,
 // melodies overlap by their tails. The bass is cut by its next note and
-// shaped by a filter envelope that closes after each attack.
+// shaped by a filter envelope that closes after each attack. The lead's
+// echoes play the lead's samples of the next range up, which have fewer
+// partials: darker, without a filter.
 #include "instruments.h"
 
 #include "synth.h"
@@ -16,12 +18,14 @@ it_instrument make(const char* name, int sample, int action)
     it_instrument i;
     i.name = name;
     i.sample = sample;
+    i.note_samples = synth_note_table(music_sample(sample), 0);
     i.new_note_action = action;
     return i;
 }
 
 // Rises over `attack` ticks, holds until released, then stays up while the
-// sample's own release and tail play; a slow fadeout ends what remains.
+// sample's own release and tail play; a slow fadeout, if any, ends what
+// remains.
 it_instrument held(const char* name, int sample, int attack, int fadeout)
 {
     it_instrument i = make(name, sample, it_nna_note_off);
@@ -51,20 +55,25 @@ std::vector<it_instrument> music_instruments()
     it_instrument bass = make("bass", smp_bass, it_nna_cut);
     bass.volume.nodes = {{0, 30}, {2, 64}, {5, 64}, {9, 0}};
     bass.volume.sustain_begin = bass.volume.sustain_end = 2;
-    bass.filter_cutoff = 80;
+    bass.filter_cutoff = 88;
     bass.filter_resonance = 64;
     bass.filter.nodes = {{0, 32}, {5, 8}, {16, -6}};
     bass.filter.sustain_begin = bass.filter.sustain_end = 2;
     all.push_back(bass);
 
     all.push_back(held("pad", smp_pad, 14, 4));
-    all.push_back(held("lead", smp_lead, 1, 6));
-    it_instrument echo = held("lead echo", smp_lead, 1, 6);
-    echo.filter_cutoff = 84;
-    echo.filter_resonance = 0;
+    // the leads have no fadeout: their samples' tails end them, and a fade
+    // stepped at every tick is heard differently at different output rates
+    all.push_back(held("lead", smp_lead, 1, 0));
+    it_instrument echo = held("lead echo", smp_lead, 1, 0);
+    echo.note_samples = synth_note_table(smp_lead, 1);
     all.push_back(echo);
-    all.push_back(held("glass", smp_glass, 2, 6));
+    all.push_back(held("glass", smp_glass, 2, 0));
     all.push_back(make("pluck", smp_pluck, it_nna_continue));
     all.push_back(make("bell", smp_bell, it_nna_continue));
+    all.push_back(make("ring", smp_ring, it_nna_continue));
+    // before the closing chord the released notes must not ring on under it
+    it_instrument pad_end = held("pad end", smp_pad, 14, 48);
+    all.push_back(pad_end);
     return all;
 }

@@ -1,5 +1,6 @@
-// The instruments of our music: which sample each plays, its volume and
-// filter envelopes, its new-note action and fadeout. Called by the composer
+// The instruments of our music: which sample each plays (per range of notes
+// for the sounds that have several), its volume and filter envelopes, its
+// new-note action and fadeout. Called by the composer
 // (song.cpp). Pure data: it cannot fail.
 #pragma once
 
@@ -19,10 +20,12 @@ enum music_instrument {
     ins_bass,
     ins_pad,
     ins_lead,
-    ins_echo,  // the lead's sample, darker, for its echoes
+    ins_echo,  // the lead's samples of a range higher (fewer partials), for its echoes
     ins_glass,
     ins_pluck,
     ins_bell,
+    ins_ring,     // the closing chord
+    ins_pad_end,  // the pad in the last bar: released notes fade in half a second
     ins_count_plus_one
 };
 

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     if (std::strcmp(command, "report") == 0) {
         std::ifstream in(argv[2], std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const music_report report = measure_music(bytes, true);
+        const music_report report = measure_music(bytes, true, true);
         print_report(stdout, report);
         return report.loaded ? 0 : 1;
     }
@@ -41,6 +41,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_music: cannot write %s\n", argv[2]);
         return 1;
     }
-    if (music) print_report(stdout, measure_music(bytes, true));
+    if (music) print_report(stdout, measure_music(bytes, true, true));
     return 0;
 }

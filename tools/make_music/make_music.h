@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "itwriter.h"
+#include "synth.h"
 
-// The composed piece: 19 orders of 64 rows at speed 6, tempo 125.
+// The composed piece: 19 orders of 64 rows at speed 6, tempo 125, with the
+// given samples (synth_all_samples) or with its own.
+it_module compose_music(const synth_set& sounds);
 it_module compose_music();
 
 // compose_music written out, its mix volume set so that the rendered

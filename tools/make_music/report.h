@@ -23,7 +23,18 @@ struct report_part {
     double share = 0;         // of the energy of the whole mix
     double upper_share = 0;   // of the mix's energy above 2 kHz
     double centre_share = 0;  // of the part's own energy, in the mid (L+R) signal
+    bool tonal = false;       // not a drum or effect: its notes are pitches
+    bool filtered = false;    // an instrument with a resonant filter plays it
+    // energy of the 44.1 kHz solo rendering that a 176.4 kHz one, brought
+    // down to 44.1 kHz, does not have (the energy of their difference:
+    // folded partials, and what the player's resampler takes out), relative
+    // to the part's energy, in dB; only for unfiltered tonal parts, when
+    // asked for
+    double aliasing_db = 0;
 };
+
+// The five 0.5 s windows before the mix falls silent.
+constexpr int report_end_windows = 5;
 
 struct music_report {
     bool loaded = false;
@@ -38,15 +49,35 @@ struct music_report {
     double band_db[report_band_count] = {};
     double band_deviation_db[report_band_count] = {};  // from the line through 1 kHz, -1.5 dB a band
     std::vector<report_part> parts;                    // empty unless asked for
-    double end_strike_db = -200;                       // RMS of order 18 rows 16 to 19, the closing chord
-    double end_last_db = -200;                         // RMS of order 18 rows 36 and 37, before the demo ends
+    // The ending: the closing chord is the last row of order 18 on which a
+    // note starts; its level over that row and the three after; the level of
+    // rows 36 and 37, before the demo ends; the RMS of the five 0.5 s windows
+    // before the point after which every 10 ms block stays under -60 dBFS,
+    // and the row of order 18 where that point lies; cymbal notes in order 18.
+    int end_strike_row = -1;
+    double end_strike_db = -200;
+    double end_last_db = -200;
+    double end_window_db[report_end_windows] = {};
+    double end_quiet_row = 64;
+    int end_cymbal_notes = 0;
+    // The top of the spectrum, in 2048-frame Hann-windowed frames without
+    // overlap: the energy of both sides in 11.3-22 kHz and above 16 kHz as a
+    // share of all of it (dB), and the median over frames louder than -60 dBFS
+    // of the magnitude-weighted spectral centroid of the mono mix (L+R)/2.
+    double top_share_db = 0;
+    double above_16k_share_db = 0;
+    double centroid_median_hz = 0;
+    // Pitched note events (on tonal parts) of each order, and those on pitch
+    // classes outside A natural minor.
+    std::vector<int> pitched_events, out_of_key_events;
 };
 
 // Centre frequencies of the octave bands.
 extern const double report_band_hz[report_band_count];
 
-// Measures a module; solo renderings of each part when with_parts.
-music_report measure_music(const std::vector<uint8_t>& bytes, bool with_parts);
+// Measures a module; solo renderings of each part when with_parts, and
+// their 176.4 kHz renderings for the aliasing figure when with_aliasing too.
+music_report measure_music(const std::vector<uint8_t>& bytes, bool with_parts, bool with_aliasing = false);
 
 // Writes the report as a readable table.
 void print_report(FILE* out, const music_report& report);

@@ -7,8 +7,9 @@
 // (odd orders 1 to 15, from row 42). The second order of each scene varies
 // the first (another bass figure, busier drums, a counter line, the lead an
 // octave up). The piece grows from a sparse, quiet opening under the title;
-// order 18 strikes the closing A minor chord at row 16 and fades it out by
-// row 37, before the demo ends at row 38. music_bytes sets the mix volume
+// the greetings (orders 10 and 11) move to A major and back; order 18
+// strikes the closing A minor chord at row 8 and lets it ring out by row 37,
+// before the demo ends at row 38. music_bytes sets the mix volume
 // from the measured true peak. Called by make_music and the tests; cannot
 // fail on its own data.
 #include <cmath>
@@ -138,8 +139,9 @@ struct order_plan {
     counter_style counter;
     bool bell;
     int pad_volume, lead_volume, drum_volume;
-    int build;  // 1..8: the build into the next cut, 0: none
-    int level;  // global volume of the order (0..128); a breakdown plays at half of it
+    int build;    // 1..8: the build into the next cut, 0: none
+    int level;    // global volume of the order (0..128); a breakdown plays at 2/5 of it
+    int key = 0;  // every pitched part moved by this many semitones
 };
 
 const harmony h_title_a = {{0, "Am"}, {16, "Fmaj7"}, {32, "C/E"}, {48, "Gsus4"}, {56, "G"}};
@@ -153,7 +155,7 @@ const harmony h_dark_b = {{0, "Dm7"}, {16, "Am/C"}, {32, "F"}, {40, "Dm/F"}, {48
 const harmony h_slow_a = {{0, "F"}, {16, "G"}, {32, "Em"}, {48, "Am"}};
 const harmony h_slow_b = {{0, "Fmaj7"}, {16, "G/B"}, {32, "Em"}, {40, "Am/C"}, {48, "Am"}, {56, "Am/G"}};
 const harmony h_bright_a = {{0, "C"}, {16, "G/B"}, {32, "Am"}, {48, "F"}};
-const harmony h_bright_b = {{0, "C"}, {16, "G/B"}, {32, "Am"}, {40, "Am/G"}, {48, "F"}, {56, "Gsus4"}};
+const harmony h_bright_b = {{0, "C"}, {16, "G/B"}, {32, "Am"}, {40, "Am/G"}, {48, "F"}, {56, "G"}};
 const harmony h_riff_a = {{0, "Am"}, {16, "Em"}, {32, "F"}, {48, "G"}};
 const harmony h_riff_b = {{0, "Am"}, {16, "Em"}, {32, "F"}, {40, "Dm/F"}, {48, "Gsus4"}, {56, "G"}};
 const harmony h_globe_a = {{0, "Am"}, {16, "F"}, {32, "Dm"}, {48, "E"}};
@@ -179,10 +181,13 @@ const order_plan plan[18] = {
     // chaos: half time, wide, the glass lead answers
     {h_slow_a, drums_half, false, bass_long, 0, 0, 3, &motif_slow, 0, counter_none, true, 38, 44, 56, 0, 112},
     {h_slow_b, drums_half, true, bass_walk, 0, 0, 3, &motif_slow, 12, counter_melody_third, true, 38, 38, 58, 5, 118},
-    // greetings: the major side; a breakdown in the second pass
-    {h_bright_a, drums_break, false, bass_octaves, 0, 0, 2, &motif_bright, 0, counter_none, false, 34, 44, 56, 0, 118},
+    // greetings: the major side, written in C and played in A major (A, E/G#,
+    // F#m, D), the one excursion from A minor; E at the end of order 11 is
+    // the dominant of both keys and leads back. A breakdown in the second pass.
+    {h_bright_a, drums_break, false, bass_octaves, 0, 0, 2, &motif_bright, 0, counter_none, false, 34, 44, 56, 0, 118,
+     -3},
     {h_bright_b, drums_break, true, bass_walk, 32, 48, 1, &motif_bright, 0, counter_chord_tones, false, 36, 44, 56, 6,
-     122},
+     122, -3},
     // rows: driving sixteenths, the loudest scene
     {h_riff_a, drums_drive, false, bass_sixteenths, 0, 0, 0, &motif_riff, 0, counter_none, false, 34, 46, 62, 0, 128},
     {h_riff_b, drums_drive, true, bass_sync, 0, 0, 1, &motif_riff, 0, counter_melody_third, false, 34, 46, 62, 7, 128},
@@ -345,12 +350,12 @@ void write_bass(it_pattern& p, const order_plan& o, int bar)
 }
 
 // The pads change with the harmony; the three voices cross-fade.
-void write_pads(it_pattern& p, const harmony& h, int volume, int until)
+void write_pads(it_pattern& p, const harmony& h, int volume, int until, int instrument = ins_pad)
 {
     for (const change& c : h) {
         if (c.row >= until) break;
         const chord& ch = find_chord(c.chord);
-        for (int v = 0; v < 3; ++v) put(p, c.row, ch_pad1 + v, ch.pad[v], ins_pad, volume);
+        for (int v = 0; v < 3; ++v) put(p, c.row, ch_pad1 + v, ch.pad[v], instrument, volume);
     }
 }
 
@@ -425,8 +430,9 @@ void write_bells(it_pattern& p, const harmony& h, int until, int volume)
 
 // O: start a sample this many 256-frame steps in, so a riser fits a shorter build.
 constexpr int effect_offset = 15;
+constexpr int effect_special = 19;  // S
+constexpr int special_past_note_cut = 0x70;
 constexpr int effect_global_volume = 22;  // V
-constexpr int effect_global_slide = 23;   // W
 
 // The riser, from `row` to the downbeat: its sample lasts 22 rows, so a later
 // start skips the beginning of it.
@@ -500,9 +506,9 @@ void write_build(it_pattern& p, int build)
         put(p, 60, ch_open_hat, 60, ins_open_hat, 40);
         put(p, 62, ch_open_hat, 60, ins_open_hat, 44);
         break;
-    case 6:  // out of the breakdown: a snare that climbs in pitch, the kick back on the beat
+    case 6:  // out of the breakdown: a snare that climbs in pitch up to its own, the kick back on the beat
         put_riser(p, 48, 46);
-        snare_roll(p, 48, 64, 1, 20, 58, 60, 1);
+        snare_roll(p, 48, 64, 1, 20, 58, 45, 1);
         break;
     case 7:  // the loudest: sixteenth snare, open hats, a kick roll at the end
         put_riser(p, 42, 48);
@@ -516,12 +522,15 @@ void write_build(it_pattern& p, int build)
         put_riser(p, 42, 44);
         put(p, 47, ch_crash, 60, ins_reverse, 40);
         clear_rows(p, ch_kick, 48, 64);
-        kick_run(p, 48, 56, 2, 40);
+        kick_run(p, 48, 56, 2, 30);
         tom_fill(p, 56);
-        snare_roll(p, 48, 56, 4, 36, 44, 60, 0);
+        snare_roll(p, 48, 56, 4, 28, 36, 60, 0);
         break;
     }
 }
+
+// The closing chord's volume.
+constexpr int ring_volume = 64;
 
 // V: the global volume from this row on, on the effects channel.
 void set_level(it_pattern& p, int row, int level)
@@ -538,7 +547,7 @@ it_pattern compose_order(int order)
     write_pads(p, o.chords, o.pad_volume, 64);
     set_level(p, 0, o.level);
     if (o.rest_until > o.rest_from) {
-        set_level(p, o.rest_from, o.level / 2);
+        set_level(p, o.rest_from, o.level * 2 / 5);
         if (o.rest_until < 64) set_level(p, o.rest_until, o.level);
     }
     write_drums(p, o);
@@ -554,57 +563,63 @@ it_pattern compose_order(int order)
     if (o.bell) write_bells(p, o.chords, 64, order == 0 ? 20 : 24);
     if (order >= 2) put(p, 0, ch_crash, 60, ins_crash, order == 6 || order == 14 ? 26 : 36);
     write_build(p, o.build);
+    for (int ch = ch_bass; ch < ch_count; ++ch)
+        for (int row = 0; row < 64; ++row) {
+            it_cell& c = cell_at(p, row, ch);
+            if (c.note >= 0 && c.note < 120) c.note += o.key;
+        }
     return p;
 }
 
-// Order 18: Fmaj7 and a suspended G, then the closing A minor chord (its
-// ninth on the glass) at row 16. Everything is released by row 28 and the
-// global volume slides to silence by row 37; the demo ends at row 38.
+// Order 18: Fmaj7 and a suspended G over kick, snare and falling toms lead
+// to the closing chord, struck at row 8 by the kick, the bass and the
+// ringing chord sample, which is left to die away on its own: no
+// cymbal, no slide of the global volume. The held sounds are released on the
+// strike and faded out under it; the chord is gone under -60 dBFS before
+// the demo ends at row 38.
 it_pattern compose_ending()
 {
     it_pattern p = make_pattern(64, ch_count);
-    const harmony h = {{0, "Fmaj7"}, {8, "Gsus4"}, {12, "G"}, {16, "Am"}};
-    write_pads(p, h, 32, 64);
+    const harmony h = {{0, "Fmaj7"}, {4, "Gsus4"}, {6, "G"}};
+    write_pads(p, h, 32, 8, ins_pad_end);
     set_level(p, 0, 120);
     put(p, 0, ch_bass, 41, ins_bass, 52);
-    put(p, 8, ch_bass, 43, ins_bass, 52);
-    put(p, 12, ch_bass, 35, ins_bass, 48);
+    put(p, 4, ch_bass, 43, ins_bass, 52);
+    put(p, 6, ch_bass, 35, ins_bass, 48);
     put(p, 0, ch_lead, 84, ins_lead, 44);
-    put(p, 8, ch_lead, 83, ins_lead, 44);
-    put(p, 12, ch_lead, 86, ins_lead, 40);
-    put(p, 3, ch_echo_left, 84, ins_echo, 24);
-    put(p, 11, ch_echo_right, 83, ins_echo, 24);
-    for (int row = 0; row < 12; ++row) {
+    put(p, 4, ch_lead, 83, ins_lead, 44);
+    put(p, 6, ch_lead, 86, ins_lead, 40);
+    for (int row = 0; row < 8; ++row) {
         if (row % 4 == 0) put(p, row, ch_kick, 60, ins_kick, 58);
-        if (row % 8 == 4) put(p, row, ch_snare, 60, ins_snare, 52);
         if (row % 2 == 0) put(p, row, ch_hat, 60, ins_hat, 36);
     }
-    tom_fill(p, 12);
-    clear_rows(p, ch_snare, 16, 64);
+    const int toms[4] = {55, 52, 48, 45};
+    for (int i = 0; i < 4; ++i) put(p, 4 + i, ch_snare, toms[i], ins_snare, 40 + 4 * i);
 
-    put(p, 16, ch_bass, 33, ins_bass, 56);
-    put(p, 16, ch_lead, 81, ins_lead, 44);
-    put(p, 16, ch_counter, 71, ins_glass, 36);
-    put(p, 19, ch_echo_left, 81, ins_echo, 24);
-    put(p, 22, ch_echo_right, 81, ins_echo, 16);
-    put(p, 16, ch_kick, 60, ins_kick, 40);
-    put(p, 16, ch_crash, 60, ins_crash, 36);
-    put(p, 16, ch_bell, 93, ins_bell, 26);
-    const int arp[6] = {69, 72, 76, 81, 76, 72};
-    for (int i = 0; i < 6; ++i) put(p, 16 + 2 * i, ch_pluck, arp[i], ins_pluck, 32 - 3 * i);
-    for (int ch : {ch_bass, ch_lead, ch_counter, ch_echo_left, ch_echo_right}) release(p, 26, ch);
-    for (int ch : {ch_pad1, ch_pad2, ch_pad3}) release(p, 28, ch);
-    for (int row = 28; row < 38; ++row) {
-        it_cell& c = cell_at(p, row, ch_fx);
-        c.effect = effect_global_slide;
-        c.param = 0x03;  // down by 3 of 128 on every tick after the first
+    put(p, 8, ch_kick, 60, ins_kick, 44);
+    put(p, 8, ch_bass, 33, ins_bass, 56);
+    put(p, 8, ch_pluck, 60, ins_ring, ring_volume);
+    release(p, 12, ch_bass);
+    // the sounds held into the strike are released on it and die away fast
+    // under the chord, a third of their level less at every row; the notes
+    // still ringing behind them (new-note actions) stop under the strike
+    for (int ch : {ch_pad1, ch_pad2, ch_pad3, ch_lead, ch_echo_left, ch_echo_right, ch_counter, ch_bell}) {
+        release(p, 8, ch);
+        cell_at(p, 8, ch).effect = effect_special;
+        cell_at(p, 8, ch).param = special_past_note_cut;
+        for (int row = 9, volume = 24; volume > 0; ++row, volume = volume * 2 / 3) {
+            it_cell& c = cell_at(p, row, ch);
+            c.volume = volume;
+        }
     }
     return p;
 }
 
 }  // namespace
 
-it_module compose_music()
+it_module compose_music() { return compose_music(synth_all_samples()); }
+
+it_module compose_music(const synth_set& sounds)
 {
     it_module m;
     m.name = "prisms and clouds";
@@ -613,7 +628,7 @@ it_module compose_music()
     m.global_volume = 128;
     m.mix_volume = 48;
     for (int ch = 0; ch < ch_count; ++ch) m.channel_pan.push_back(channel_pan[ch]);
-    m.samples = synth_all_samples();
+    m.samples = sounds.samples;
     m.instruments = music_instruments();
     for (int order = 0; order < 18; ++order) m.patterns.push_back(compose_order(order));
     m.patterns.push_back(compose_ending());

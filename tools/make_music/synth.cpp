@@ -20,6 +20,10 @@ namespace {
 constexpr int rate = 44100;
 constexpr double two_pi = 6.283185307179586;
 constexpr double middle_c = 261.6255653005986;
+// time constant of the closing chord's fundamentals
+constexpr double ring_decay_s = 0.58;
+// where the low-pass of the noise sounds takes their top off
+constexpr double hat_top_hz = 9000, cymbal_top_hz = 8000, snare_top_hz = 8000;
 
 struct noise_state {
     uint32_t x;
@@ -47,6 +51,60 @@ void svf_step(svf& f, double in, double cutoff, double damping, double& low, dou
     low = f.low;
     high = h;
     band = f.band;
+}
+
+// Fourth-order Butterworth low-pass (two bilinear-transform biquads), run in
+// place: it takes the top octave off noise.
+void low_pass(std::vector<double>& x, double cutoff)
+{
+    const double k = std::tan(3.141592653589793 * cutoff / rate);
+    const double q[2] = {0.5411961001461970, 1.3065629648763766};  // 1 / (2 cos) of the pole angles
+    for (double qi : q) {
+        const double norm = 1.0 / (1.0 + k / qi + k * k);
+        const double b0 = k * k * norm, b1 = 2.0 * b0, b2 = b0;
+        const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - k / qi + k * k) * norm;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : x) {
+            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+}
+
+uint32_t c5_speed_for(double base_hz) { return uint32_t(std::lround(rate * middle_c / base_hz)); }
+
+// The ranges of the sounds played over several octaves: the highest note of
+// each. Each range's sample is made at the pitch of its highest note, so
+// that every note plays its sample at its own rate or slower: no partial
+// rises above what the sample holds, and the player's resampler never has
+// to take partials out. A sound not listed has one sample for every note.
+struct sound_ranges {
+    music_sample sound;
+    std::vector<int> top_notes;
+};
+
+const sound_ranges ranges[] = {
+    {smp_pad, {57, 65}},   {smp_lead, {71, 83, 95, 107}}, {smp_glass, {71, 83}},
+    {smp_pluck, {76, 88}}, {smp_bell, {81, 93}},
+};
+
+const sound_ranges* ranges_of(music_sample sound)
+{
+    for (const sound_ranges& r : ranges)
+        if (r.sound == sound) return &r;
+    return nullptr;
+}
+
+// The pitch of a range's sample: its highest note, rounded up to an even
+// number of hertz (so that a voice an octave below is a whole number too).
+int range_base_hz(int top_note)
+{
+    const double hz = middle_c * std::pow(2.0, (top_note - 60) / 12.0);
+    return 2 * int(std::ceil(hz / 2.0));
 }
 
 std::vector<int16_t> to_pcm(const std::vector<double>& wave, double peak_target = 0.95)
@@ -141,7 +199,7 @@ it_sample make_tone(const tone_recipe& r)
     it_sample s;
     s.name = r.name;
     s.pcm = to_pcm(wave);
-    s.c5_speed = uint32_t(std::lround(rate * middle_c / r.base_hz));
+    s.c5_speed = c5_speed_for(r.base_hz);
     s.default_volume = r.volume;
     s.loop = true;
     s.loop_begin = uint32_t(head);
@@ -232,8 +290,10 @@ void add_reverb(stereo& s, double wet, double feedback, double damp)
     }
 }
 
-// A voice of a held sound: detuned by whole hertz, placed in the stereo field.
+// A voice of a held sound: at a multiple of the base pitch (an octave above
+// or below, or the same), detuned by whole hertz, placed in the stereo field.
 struct voice {
+    double multiple;
     int detune_hz;
     double pan;  // -1 left .. 1 right
     double weight;
@@ -257,11 +317,14 @@ struct held_recipe {
     double tail_s;         // seconds after the loop
     double reverb;         // wet energy relative to dry, 0: none
     int volume;
+    double max_hz = 15000;  // no partial above this
 };
 
-// A held sound: head, one-second sustain loop, release and reverb tail.
-it_sample make_held(const held_recipe& r)
+// A held sound: head, one-second sustain loop, release and reverb tail; top:
+// its highest partial, vibrato included.
+it_sample make_held(const held_recipe& r, double& top)
 {
+    top = 0;
     const int head = int(std::lround(r.head_s * rate));
     const int loop_end = head + rate;
     const int length = loop_end + int(r.tail_s * rate);
@@ -270,11 +333,12 @@ it_sample make_held(const held_recipe& r)
     std::vector<double> wave(size_t(length), 0.0);
     for (size_t v = 0; v < r.voices.size(); ++v) {
         std::fill(wave.begin(), wave.end(), 0.0);
-        const int f0 = r.base_hz + r.voices[v].detune_hz;
+        const int f0 = int(std::lround(r.base_hz * r.voices[v].multiple)) + r.voices[v].detune_hz;
         for (int n = 1; n <= r.partials; ++n) {
             if (r.odd_only && n % 2 == 0) continue;
             const int hz = f0 * n;
-            if (hz > 15000) break;
+            if (hz > r.max_hz) break;
+            top = std::max(top, hz * (1.0 + r.vibrato_depth));
             add_partial(wave, head, hz, r.voices[v].weight / std::pow(double(n), r.slope),
                         r.decay_s / std::sqrt(double(n)), r.bright_start * (n > 1 ? 1.0 : 0.0), r.sustain_level,
                         r.vibrato_hz, r.vibrato_depth, 0.61 * double(n) + 1.7 * double(v));
@@ -295,7 +359,7 @@ it_sample make_held(const held_recipe& r)
         s.r[size_t(i)] *= g;
     }
     it_sample out = stereo_sample(r.name, s, r.volume);
-    out.c5_speed = uint32_t(std::lround(rate * middle_c / r.base_hz));
+    out.c5_speed = c5_speed_for(r.base_hz);
     out.sustain_loop = true;
     out.sustain_begin = uint32_t(head);
     out.sustain_end = uint32_t(loop_end);
@@ -304,25 +368,28 @@ it_sample make_held(const held_recipe& r)
 
 // A bass: one saw, mono, with a plain loop (its instrument shapes the release
 // and the filter).
-it_sample make_bass()
+it_sample make_bass(double& top)
 {
     tone_recipe r{"bass", 55, saw_partials(55, {0}, {1.0}, 60, 1.0, false), 0.003, 0.2, 0.6, 0.8, 0.4, 0, 0.0, 64};
+    top = 0;
+    for (const partial& q : r.partials) top = std::max(top, double(q.hz));
     return make_tone(r);
 }
 
 // A plucked string: bright saw partials that die away, the higher ones first,
 // two voices a hertz apart on the two sides, with a reverb tail.
-it_sample make_pluck()
+it_sample make_pluck(int base, double& top)
 {
+    top = 0;
     const int length = int(1.6 * rate);
     stereo s = make_stereo(size_t(length));
-    const int base = 440;
     const int detune[2] = {-1, 1};
     for (int side = 0; side < 2; ++side) {
         std::vector<double>& out = side == 0 ? s.l : s.r;
         for (int n = 1; n <= 24; ++n) {
             const double hz = double((base + detune[side]) * n);
-            if (hz > 15000) break;
+            if (hz > 15000.0) break;
+            top = std::max(top, hz);
             const double decay = 0.35 / std::pow(double(n), 0.7);
             for (int i = 0; i < length; ++i) {
                 const double t = double(i) / rate;
@@ -332,15 +399,17 @@ it_sample make_pluck()
         for (int i = 0; i < 40; ++i) out[size_t(i)] *= double(i) / 40.0;
     }
     add_reverb(s, 0.35, 0.8, 0.3);
-    it_sample out = stereo_sample("pluck", s, 48);
-    out.c5_speed = uint32_t(std::lround(rate * middle_c / base));
+    it_sample out = stereo_sample("pluck", s, 38);
+    out.global_volume = 40;
+    out.c5_speed = c5_speed_for(base);
     return out;
 }
 
 // A bell: inharmonic partials, a little wider apart on the right, and a long
 // reverb tail.
-it_sample make_bell()
+it_sample make_bell(int base, double& top)
 {
+    top = 0;
     const int length = int(3.0 * rate);
     stereo s = make_stereo(size_t(length));
     const double ratio[5] = {1.0, 2.0, 2.76, 4.07, 5.4};
@@ -348,7 +417,8 @@ it_sample make_bell()
     for (int side = 0; side < 2; ++side) {
         std::vector<double>& out = side == 0 ? s.l : s.r;
         for (int k = 0; k < 5; ++k) {
-            const double hz = 880.0 * ratio[k] * (side == 0 ? 1.0 : 1.0 + 0.0015 * k);
+            const double hz = base * ratio[k] * (side == 0 ? 1.0 : 1.0 + 0.0015 * k);
+            top = std::max(top, hz);
             const double decay = 1.2 / (1.0 + k);
             for (int i = 0; i < length; ++i) {
                 const double t = double(i) / rate;
@@ -359,7 +429,7 @@ it_sample make_bell()
     }
     add_reverb(s, 0.5, 0.84, 0.2);
     it_sample out = stereo_sample("bell", s, 40);
-    out.c5_speed = uint32_t(std::lround(rate * middle_c / 880.0));
+    out.c5_speed = c5_speed_for(base);
     return out;
 }
 
@@ -407,6 +477,8 @@ it_sample make_snare()
         s.l[size_t(i)] = v;
         s.r[size_t(i)] = v;
     }
+    low_pass(s.l, snare_top_hz);
+    low_pass(s.r, snare_top_hz);
     add_reverb(s, 0.18, 0.72, 0.35);
     for (int i = length - 400; i < length; ++i) {
         s.l[size_t(i)] *= double(length - i) / 400.0;
@@ -416,9 +488,10 @@ it_sample make_snare()
 }
 
 // Metal: six square waves at inharmonic frequencies (times `scale`), plus
-// noise, through a band-pass and a high-pass. Each side has its own noise
-// and its squares a little apart, so the cymbals are wide.
-stereo metal(int length, double scale, double decay_s, double noise_mix, uint32_t seed, double cutoff)
+// noise, through a band-pass and a high-pass, and a low-pass at `top` that
+// keeps the hiss of the top octave off. Each side has its own noise and its
+// squares a little apart, so the cymbals are wide.
+stereo metal(int length, double scale, double decay_s, double noise_mix, uint32_t seed, double cutoff, double top)
 {
     const double hz[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
     stereo s = make_stereo(size_t(length));
@@ -439,22 +512,23 @@ stereo metal(int length, double scale, double decay_s, double noise_mix, uint32_
             svf_step(high_filter, band + 0.5 * high, cutoff, 0.7, low2, high2, band2);
             out[size_t(i)] = std::tanh(2.0 * high2) * std::exp(-t / decay_s) * std::min(1.0, t / 0.0005);
         }
+        low_pass(out, top);
     }
     return s;
 }
 
 it_sample make_hat(bool open)
 {
-    const stereo s =
-        metal(int((open ? 0.5 : 0.12) * rate), 1.6, open ? 0.16 : 0.03, 0.8, open ? 0x51ed270bu : 0x2545f491u, 7000.0);
+    const stereo s = metal(int((open ? 0.5 : 0.12) * rate), 1.6, open ? 0.16 : 0.03, 0.8,
+                           open ? 0x51ed270bu : 0x2545f491u, 7000.0, hat_top_hz);
     it_sample out = stereo_sample(open ? "hat open" : "hat closed", s, open ? 44 : 48);
-    out.global_volume = 26;  // the metal is dense: it sits well under the rest
+    out.global_volume = 40;  // the metal is dense: it sits well under the rest
     return out;
 }
 
 it_sample make_crash()
 {
-    stereo s = metal(int(2.6 * rate), 2.3, 0.7, 1.2, 0x7f4a7c15u, 4500.0);
+    stereo s = metal(int(2.6 * rate), 2.3, 0.7, 1.2, 0x7f4a7c15u, 4500.0, cymbal_top_hz);
     add_reverb(s, 0.2, 0.84, 0.2);
     return stereo_sample("cymbal crash", s, 40);
 }
@@ -462,7 +536,7 @@ it_sample make_crash()
 // A crash played backwards: it swells for two seconds into the downbeat.
 it_sample make_reverse()
 {
-    stereo s = metal(int(2.0 * rate), 2.1, 0.6, 1.2, 0x3c6ef372u, 4000.0);
+    stereo s = metal(int(2.0 * rate), 2.1, 0.6, 1.2, 0x3c6ef372u, 4000.0, cymbal_top_hz);
     add_reverb(s, 0.4, 0.84, 0.2);
     std::reverse(s.l.begin(), s.l.end());
     std::reverse(s.r.begin(), s.r.end());
@@ -494,8 +568,48 @@ it_sample make_riser()
             const double tail = std::min(1.0, (seconds - t) / 0.01);
             out[size_t(i)] = (0.8 * band + 0.25 * std::sin(phase)) * x * x * tail;
         }
+        low_pass(out, snare_top_hz);
     }
     return stereo_sample("fx riser", s, 44);
+}
+
+// The closing chord, A minor with its ninth over a low A, struck once: saw
+// voices a fraction of a hertz apart left and right, each partial dying away
+// (the higher, the sooner), in a reverb. It rings for about three seconds.
+it_sample make_ring(double& top)
+{
+    const int length = int(3.2 * rate);
+    stereo s = make_stereo(size_t(length));
+    const double notes[8] = {110.0, 164.81, 220.0, 261.63, 329.63, 440.0, 493.88, 659.26};
+    const double weights[8] = {1.0, 0.6, 0.7, 0.6, 0.6, 0.45, 0.3, 0.3};
+    top = 0;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<double>& out = side == 0 ? s.l : s.r;
+        for (int v = 0; v < 8; ++v) {
+            const double f0 = notes[v] + (side == 0 ? -0.35 : 0.35) * (1 + v % 3);
+            for (int n = 1; n <= 40; ++n) {
+                const double hz = f0 * n;
+                if (hz > 9000.0) break;
+                top = std::max(top, hz);
+                const double decay = ring_decay_s / std::pow(double(n), 0.45);
+                const double amp = weights[v] / std::pow(double(n), 1.2);
+                const double w = two_pi * hz / rate, phase0 = 0.7 * n + 1.3 * v + 0.5 * side;
+                const double fall = std::exp(-1.0 / (decay * rate));
+                double env = amp;
+                for (int i = 0; i < length; ++i, env *= fall) out[size_t(i)] += env * std::sin(w * i + phase0);
+            }
+        }
+        for (int i = 0; i < 220; ++i) out[size_t(i)] *= double(i) / 220.0;
+    }
+    add_reverb(s, 0.3, 0.8, 0.3);
+    const int fade = int(0.5 * rate);
+    for (int i = length - fade; i < length; ++i) {
+        const double g = double(length - i) / fade;
+        s.l[size_t(i)] *= g;
+        s.r[size_t(i)] *= g;
+    }
+    it_sample out = stereo_sample("pad ring", s, 64);
+    return out;
 }
 
 }  // namespace
@@ -510,81 +624,117 @@ it_sample synth_blip()
     return s;
 }
 
-std::vector<it_sample> synth_all_samples()
+namespace {
+
+// The pad, the saw lead and the glass lead; their base pitch is set per range.
+// pad: five saw voices a hertz or two apart, spread across the field, an
+// octave below for warmth and a quiet octave above for air
+const held_recipe pad_recipe{"pad",
+                             220,
+                             {{1, 0, 0.0, 0.6},
+                              {1, -1, -0.9, 1.0},
+                              {1, 1, 0.9, 1.0},
+                              {1, -2, 0.5, 0.5},
+                              {1, 2, -0.5, 0.5},
+                              {2, 1, -0.6, 0.25},
+                              {2, -1, 0.6, 0.25},
+                              {0.5, 0, -0.3, 0.9},
+                              {0.5, 1, 0.3, 0.9}},
+                             30,
+                             0.95,
+                             false,
+                             0.02,
+                             1.0,
+                             0.3,
+                             0.8,
+                             0,
+                             0.0,
+                             1.4,
+                             0.35,
+                             1.6,
+                             0.45,
+                             40};
+// lead: a bright saw pair, a hertz apart left and right, with vibrato
+// (its partials stop at 10 kHz: above that the saw is hiss, not air)
+const held_recipe lead_recipe{"lead saw", 440,  {{1, -1, -0.7, 1.0}, {1, 1, 0.7, 1.0}},
+                              30,         0.85, false,
+                              0.005,      0.4,  0.5,
+                              0.7,        5,    0.004,
+                              1.4,        0.12, 1.6,
+                              0.3,        40,   12000};
+// glass: hollow odd partials with the octave above, for the counter lines
+const held_recipe glass_recipe{"lead glass", 440,  {{1, 0, -0.4, 1.0}, {1, 2, 0.6, 0.8}, {2, 0, 0.0, 0.35}},
+                               15,           1.4,  true,
+                               0.01,         0.25, 1.0,
+                               0.45,         6,    0.003,
+                               1.4,          0.2,  1.6,
+                               0.4,          44};
+
+// One range of a ranged sound, made at `base` hertz.
+it_sample make_range(music_sample sound, int base, double& top)
 {
-    std::vector<it_sample> s;
-    s.push_back(make_kick());
-    s.push_back(make_snare());
-    s.push_back(make_hat(false));
-    s.push_back(make_hat(true));
-    s.push_back(make_crash());
-    s.push_back(make_reverse());
-    s.push_back(make_riser());
-    s.push_back(make_bass());
-    // pad: five saw voices a hertz or two apart, spread across the field,
-    // an octave below for warmth and a quiet octave above for air
-    s.push_back(make_held({"pad",
-                           220,
-                           {{0, 0.0, 0.6},
-                            {-1, -0.9, 1.0},
-                            {1, 0.9, 1.0},
-                            {-2, 0.5, 0.5},
-                            {2, -0.5, 0.5},
-                            {221, -0.6, 0.25},
-                            {219, 0.6, 0.25},
-                            {-110, -0.3, 0.9},
-                            {-109, 0.3, 0.9}},
-                           30,
-                           0.95,
-                           false,
-                           0.02,
-                           1.0,
-                           0.3,
-                           0.8,
-                           0,
-                           0.0,
-                           1.4,
-                           0.35,
-                           1.6,
-                           0.45,
-                           40}));
-    // lead: a bright saw pair, a hertz apart left and right, with vibrato
-    s.push_back(make_held({"lead saw",
-                           440,
-                           {{-1, -0.7, 1.0}, {1, 0.7, 1.0}},
-                           30,
-                           0.85,
-                           false,
-                           0.005,
-                           0.4,
-                           0.5,
-                           0.7,
-                           5,
-                           0.004,
-                           1.4,
-                           0.12,
-                           1.6,
-                           0.3,
-                           48}));
-    // glass: hollow odd partials with the octave above, for the counter lines
-    s.push_back(make_held({"lead glass",
-                           440,
-                           {{0, -0.4, 1.0}, {2, 0.6, 0.8}, {880 - 440, 0.0, 0.35}},
-                           15,
-                           1.4,
-                           true,
-                           0.01,
-                           0.25,
-                           1.0,
-                           0.45,
-                           6,
-                           0.003,
-                           1.4,
-                           0.2,
-                           1.6,
-                           0.4,
-                           44}));
-    s.push_back(make_pluck());
-    s.push_back(make_bell());
-    return s;
+    if (sound == smp_pluck) return make_pluck(base, top);
+    if (sound == smp_bell) return make_bell(base, top);
+    held_recipe r = sound == smp_pad ? pad_recipe : sound == smp_lead ? lead_recipe : glass_recipe;
+    r.base_hz = base;
+    it_sample out = make_held(r, top);
+    if (sound == smp_lead) out.global_volume = 20;
+    if (sound == smp_glass)
+        out.global_volume = 48;  // its long counter notes ring on in their tails  // the saw is loud for its peak: it
+                                 // sits a little back
+    return out;
+}
+
+}  // namespace
+
+synth_set synth_all_samples()
+{
+    synth_set out;
+    auto add = [&](it_sample sample, double top) {
+        out.samples.push_back(std::move(sample));
+        out.top_hz.push_back(top);
+    };
+    double top = 0;
+    add(make_kick(), 0);
+    add(make_snare(), 0);
+    add(make_hat(false), 0);
+    add(make_hat(true), 0);
+    add(make_crash(), 0);
+    add(make_reverse(), 0);
+    add(make_riser(), 0);
+    it_sample bass = make_bass(top);
+    add(bass, top);
+    // the lowest range of each ranged sound in its place, the others after
+    for (music_sample sound : {smp_pad, smp_lead, smp_glass, smp_pluck, smp_bell}) {
+        it_sample sample = make_range(sound, range_base_hz(ranges_of(sound)->top_notes[0]), top);
+        add(sample, top);
+    }
+    it_sample ring = make_ring(top);
+    add(ring, top);
+    for (const sound_ranges& r : ranges)
+        for (size_t range = 1; range < r.top_notes.size(); ++range) {
+            it_sample upper = make_range(r.sound, range_base_hz(r.top_notes[range]), top);
+            add(upper, top);
+        }
+    return out;
+}
+
+std::vector<int> synth_note_table(music_sample sound, int darker)
+{
+    std::vector<int> table(120, int(sound));
+    const sound_ranges* r = ranges_of(sound);
+    if (!r) return table;
+    // the first sample number of this sound's upper ranges
+    int upper = int(smp_count_plus_one);
+    for (const sound_ranges& other : ranges) {
+        if (&other == r) break;
+        upper += int(other.top_notes.size()) - 1;
+    }
+    for (int note = 0; note < 120; ++note) {
+        size_t range = 0;
+        while (range + 1 < r->top_notes.size() && note > r->top_notes[range]) ++range;
+        range = std::min(range + size_t(darker), r->top_notes.size() - 1);
+        table[size_t(note)] = range == 0 ? int(sound) : upper + int(range) - 1;
+    }
+    return table;
 }

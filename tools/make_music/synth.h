@@ -1,8 +1,10 @@
 // Synthesis of the samples of our music: every sample is computed here from
 // oscillators, noise of a seeded generator, simple filters and a reverb, as
-// 16-bit PCM at 44100 Hz, mono or stereo. Called by the composer (song.cpp,
-// instruments.cpp) and the timing module (timing.cpp). Pure computation: it
-// cannot fail.
+// 16-bit PCM at 44100 Hz, mono or stereo. A tonal sound that is played over
+// several octaves has a sample per range of notes, each with only the
+// partials that stay under 20 kHz at the top of its range. Called by the
+// composer (song.cpp, instruments.cpp), the timing module (timing.cpp) and the
+// tests. Pure computation: it cannot fail.
 #pragma once
 
 #include "itwriter.h"
@@ -23,11 +25,27 @@ enum music_sample {
     smp_glass,
     smp_pluck,
     smp_bell,
+    smp_ring,  // the closing chord, struck once and left to ring
     smp_count_plus_one
 };
 
-// All the samples, in the order of music_sample.
-std::vector<it_sample> synth_all_samples();
+// Every sample sounds no partial above this at the pitch it is played.
+constexpr double synth_top_limit_hz = 20000;
+
+// The samples: those of music_sample in its order (each the lowest range of
+// its sound), then the upper ranges. top_hz: each sample's highest partial
+// at its own pitch (44100 Hz), vibrato included; 0 for noise (drums and
+// effects), which is never played above its own pitch.
+struct synth_set {
+    std::vector<it_sample> samples;
+    std::vector<double> top_hz;
+};
+synth_set synth_all_samples();
+
+// The note-to-sample table (120 one-based sample numbers) of a sound: each
+// note plays the sample of its range, or of the range `darker` ranges up,
+// which has fewer partials.
+std::vector<int> synth_note_table(music_sample sound, int darker);
 
 // A short sine blip tuned so that C-5 is middle C.
 it_sample synth_blip();
