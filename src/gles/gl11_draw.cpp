@@ -1,16 +1,19 @@
-// gl11_draw.cpp: the one shader program of our OpenGL 1.1 layer and the
+// gl11_draw.cpp: the shader programs of our OpenGL 1.1 layer and the
 // drawing of the collected triangles.
 //
 // The vertices arrive in clip coordinates with their final colours (see
-// gl11_immediate.cpp), so the vertex shader only passes them on; the fragment
-// shader multiplies the interpolated colour by the texel (GL_MODULATE) or
-// takes it alone (untextured), and clamps the texture coordinates of a
-// GL_CLAMP texture to [0, 1]. The batch is drawn in one glDrawArrays from a
+// gl11_immediate.cpp), so the vertex shader only passes them on. One
+// program per way of colouring a fragment, each a straight line of code as
+// Mesa's own fixed-function shaders are (a single program choosing by
+// uniforms gave pixels a level off more often): the interpolated colour
+// alone (untextured), times the texel (GL_MODULATE), or times the texel at
+// coordinates clamped to [0, 1] (a GL_CLAMP texture). The batch is drawn in one glDrawArrays from a
 // stream buffer, with the texture that was current while it was collected
 // (callers flush before that changes). The program and the buffer are made
 // on the first draw after gl11_reset; a shader that fails to compile leaves
-// the program 0 and nothing is drawn. Main thread (the context's).
+// the layer drawing nothing. Main thread (the context's).
 #include <cstddef>
+#include <cstring>
 
 #include "gles/gl11_internal.h"
 
@@ -18,39 +21,86 @@ std::vector<Gl11Vertex> gl11_batch;
 
 namespace {
 
-GLuint program = 0, buffer = 0;
-GLint textured_at = -1, clamp_at = -1;
-bool ready = false;
+GLuint programs[3] = {0, 0, 0}, buffer = 0;
+bool ready = false, usable = false;
 long draw_calls = 0;
-int uniform_textured = -1, uniform_clamp = -1;  // last values set, -1 unknown
+int program_in_use = -1;  // index into programs, -1 unknown
 
-const char* vertex_source =
-    "attribute vec4 a_clip;\n"
-    "attribute vec4 a_colour;\n"
-    "attribute vec2 a_st;\n"
+// OpenGL ES 3 with GL_NV_shader_noperspective_interpolation: a triangle
+// whose three vertices have one colour takes that colour exactly, from a
+// varying interpolated linearly in the window, as Mesa draws such a
+// triangle; other triangles interpolate the colour with perspective, as Mesa
+// does. (Interpolated with perspective, a colour alike at every vertex comes
+// out a unit in the last place off here and there, enough to round a level
+// the other way, which blending many faint layers adds up.) Without the
+// extension (OpenGL ES 2, WebGL) every colour is interpolated with
+// perspective.
+#define GL11_ES3_HEAD "#version 300 es\n#extension GL_NV_shader_noperspective_interpolation : require\n"
+const char* vertex_source_linear = GL11_ES3_HEAD "in vec4 a_clip;\n"
+                                                 "in vec4 a_colour;\n"
+                                                 "in vec2 a_st;\n"
+                                                 "in float a_uniform;\n"
+                                                 "out vec4 v_colour;\n"
+                                                 "noperspective out vec4 v_uniform_colour;\n"
+                                                 "noperspective out float v_uniform;\n"
+                                                 "out vec2 v_st;\n"
+                                                 "void main() {\n"
+                                                 "    gl_Position = a_clip;\n"
+                                                 "    v_colour = a_colour;\n"
+                                                 "    v_uniform_colour = a_colour;\n"
+                                                 "    v_uniform = a_uniform;\n"
+                                                 "    v_st = a_st;\n"
+                                                 "}\n";
+
+#define GL11_ES3_FRAGMENT_HEAD                                                                                         \
+    GL11_ES3_HEAD "precision highp float;\n"                                                                           \
+                  "uniform sampler2D u_texture;\n"                                                                     \
+                  "in vec4 v_colour;\n"                                                                                \
+                  "noperspective in vec4 v_uniform_colour;\n"                                                          \
+                  "noperspective in float v_uniform;\n"                                                                \
+                  "in vec2 v_st;\n"                                                                                    \
+                  "out vec4 colour;\n"
+const char* fragment_sources_linear[3] = {
+    GL11_ES3_FRAGMENT_HEAD "void main() { colour = v_uniform > 0.5 ? v_uniform_colour : v_colour; }\n",
+    GL11_ES3_FRAGMENT_HEAD
+    "void main() { colour = (v_uniform > 0.5 ? v_uniform_colour : v_colour) * texture(u_texture, v_st); }\n",
+    GL11_ES3_FRAGMENT_HEAD "void main() {\n"
+                           "    colour = (v_uniform > 0.5 ? v_uniform_colour : v_colour) *\n"
+                           "        texture(u_texture, clamp(v_st, 0.0, 1.0));\n"
+                           "}\n",
+};
+
+const char* vertex_source = "attribute vec4 a_clip;\n"
+                            "attribute vec4 a_colour;\n"
+                            "attribute vec2 a_st;\n"
+                            "varying vec4 v_colour;\n"
+                            "varying vec2 v_st;\n"
+                            "void main() {\n"
+                            "    gl_Position = a_clip;\n"
+                            "    v_colour = a_colour;\n"
+                            "    v_st = a_st;\n"
+                            "}\n";
+
+// Three fragment shaders, one per way of colouring, each without branches.
+const char* fragment_sources[3] = {
+    // untextured
+    "precision highp float;\n"
     "varying vec4 v_colour;\n"
     "varying vec2 v_st;\n"
-    "void main() {\n"
-    "    gl_Position = a_clip;\n"
-    "    v_colour = a_colour;\n"
-    "    v_st = a_st;\n"
-    "}\n";
-
-const char* fragment_source =
+    "void main() { gl_FragColor = v_colour; }\n",
+    // GL_MODULATE
     "precision highp float;\n"
     "uniform sampler2D u_texture;\n"
-    "uniform int u_textured;\n"
-    "uniform int u_clamp;\n"
     "varying vec4 v_colour;\n"
     "varying vec2 v_st;\n"
-    "void main() {\n"
-    "    vec4 colour = v_colour;\n"
-    "    if (u_textured != 0) {\n"
-    "        vec2 st = u_clamp != 0 ? clamp(v_st, 0.0, 1.0) : v_st;\n"
-    "        colour *= texture2D(u_texture, st);\n"
-    "    }\n"
-    "    gl_FragColor = colour;\n"
-    "}\n";
+    "void main() { gl_FragColor = v_colour * texture2D(u_texture, v_st); }\n",
+    // GL_MODULATE with GL_CLAMP's coordinates
+    "precision highp float;\n"
+    "uniform sampler2D u_texture;\n"
+    "varying vec4 v_colour;\n"
+    "varying vec2 v_st;\n"
+    "void main() { gl_FragColor = v_colour * texture2D(u_texture, clamp(v_st, 0.0, 1.0)); }\n",
+};
 
 GLuint compile(GLenum type, const char* source)
 {
@@ -66,31 +116,48 @@ GLuint compile(GLenum type, const char* source)
     return shader;
 }
 
-void make_ready()
+GLuint link(const char* vertex, const char* fragment_source)
 {
-    ready = true;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex_source), fs = compile(GL_FRAGMENT_SHADER, fragment_source);
-    if (!vs || !fs) return;
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "a_clip");
-    glBindAttribLocation(program, 1, "a_colour");
-    glBindAttribLocation(program, 2, "a_st");
-    glLinkProgram(program);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment_source);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glBindAttribLocation(p, 0, "a_clip");
+    glBindAttribLocation(p, 1, "a_colour");
+    glBindAttribLocation(p, 2, "a_st");
+    glBindAttribLocation(p, 3, "a_uniform");
+    glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        glDeleteProgram(program);
-        program = 0;
-        return;
+        glDeleteProgram(p);
+        return 0;
     }
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-    textured_at = glGetUniformLocation(program, "u_textured");
-    clamp_at = glGetUniformLocation(program, "u_clamp");
+    const GLint sampler = glGetUniformLocation(p, "u_texture");
+    if (sampler >= 0) {
+        glUseProgram(p);
+        glUniform1i(sampler, 0);
+    }
+    return p;
+}
+
+void make_ready()
+{
+    ready = true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const bool linear = extensions && std::strstr(extensions, "GL_NV_shader_noperspective_interpolation");
+    for (int i = 0; i < 3; ++i) {
+        programs[i] = linear ? link(vertex_source_linear, fragment_sources_linear[i]) : 0;
+        if (!programs[i]) programs[i] = link(vertex_source, fragment_sources[i]);
+        if (!programs[i]) return;
+    }
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const GLsizei stride = sizeof(Gl11Vertex);
@@ -98,7 +165,10 @@ void make_ready()
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Gl11Vertex, colour)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Gl11Vertex, st)));
-    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Gl11Vertex, uniform)));
+    for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+    usable = true;
 }
 
 }  // namespace
@@ -106,23 +176,21 @@ void make_ready()
 void gl11_draw_reset()
 {
     gl11_batch.clear();
-    program = buffer = 0;
-    textured_at = clamp_at = -1;
-    ready = false;
+    programs[0] = programs[1] = programs[2] = buffer = 0;
+    ready = usable = false;
     draw_calls = 0;
-    uniform_textured = uniform_clamp = -1;
+    program_in_use = -1;
 }
 
 void gl11_flush_batch()
 {
     if (gl11_batch.empty()) return;
     if (!ready) make_ready();
-    if (program != 0) {
+    if (usable) {
         bool clamp_st = false;
-        const int textured = gl11_effective_texture(&clamp_st) != 0 ? 1 : 0;
-        const int clamp = textured && clamp_st ? 1 : 0;
-        if (textured != uniform_textured) glUniform1i(textured_at, uniform_textured = textured);
-        if (clamp != uniform_clamp) glUniform1i(clamp_at, uniform_clamp = clamp);
+        const bool textured = gl11_effective_texture(&clamp_st) != 0;
+        const int which = !textured ? 0 : (clamp_st ? 2 : 1);
+        if (which != program_in_use) glUseProgram(programs[program_in_use = which]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl11_batch.size() * sizeof(Gl11Vertex)),
                      gl11_batch.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl11_batch.size()));

@@ -48,6 +48,12 @@ void emit(const Gl11Vertex& a, const Gl11Vertex& b, const Gl11Vertex& c, const G
     if (flat_from)
         for (std::size_t k = at; k < at + 3; ++k)
             for (int i = 0; i < 4; ++i) gl11_batch[k].colour[i] = flat_from->colour[i];
+    const float* c0 = gl11_batch[at].colour;
+    const float* c1 = gl11_batch[at + 1].colour;
+    const float* c2 = gl11_batch[at + 2].colour;
+    bool alike = true;
+    for (int i = 0; i < 4; ++i) alike = alike && c0[i] == c1[i] && c0[i] == c2[i];
+    for (std::size_t k = at; k < at + 3; ++k) gl11_batch[k].uniform = alike ? 1.0f : 0.0f;
 }
 
 }  // namespace

@@ -17,12 +17,14 @@ struct Gl11Matrix {
     float m[16];
 };
 
-// One vertex as drawn: clip coordinates, the final (lit, clamped) colour and
-// the texture coordinate.
+// One vertex as drawn: clip coordinates, the final (lit, clamped) colour,
+// the texture coordinate, and 1 when the three vertices of its triangle have
+// one colour (else 0).
 struct Gl11Vertex {
     float clip[4];
     float colour[4];
     float st[2];
+    float uniform;
 };
 
 // Matrices (gl11_matrix.cpp).
