@@ -7,7 +7,7 @@
 // Mesa's own fixed-function shaders are (a single program choosing by
 // uniforms gave pixels a level off more often): the interpolated colour
 // alone (untextured), times the texel (GL_MODULATE), or times the texel at
-// coordinates clamped to [0, 1] (a GL_CLAMP texture). The batch is drawn in one glDrawArrays from a
+// coordinates clamped to [0, 1] (a GL_CLAMP texture). The batch is drawn in one glDrawElements (16-bit indices) from a
 // stream buffer, with the texture that was current while it was collected
 // (callers flush before that changes). The program and the buffer are made
 // on the first draw after gl11_reset; a shader that fails to compile leaves
@@ -18,10 +18,11 @@
 #include "gles/gl11_internal.h"
 
 std::vector<Gl11Vertex> gl11_batch;
+std::vector<std::uint16_t> gl11_indices;
 
 namespace {
 
-GLuint programs[3] = {0, 0, 0}, buffer = 0;
+GLuint programs[3] = {0, 0, 0}, buffer = 0, index_buffer = 0;
 bool ready = false, usable = false;
 long draw_calls = 0;
 int program_in_use = -1;  // index into programs, -1 unknown
@@ -160,6 +161,8 @@ void make_ready()
     }
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glGenBuffers(1, &index_buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
     const GLsizei stride = sizeof(Gl11Vertex);
     glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Gl11Vertex, clip)));
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
@@ -176,7 +179,8 @@ void make_ready()
 void gl11_draw_reset()
 {
     gl11_batch.clear();
-    programs[0] = programs[1] = programs[2] = buffer = 0;
+    gl11_indices.clear();
+    programs[0] = programs[1] = programs[2] = buffer = index_buffer = 0;
     ready = usable = false;
     draw_calls = 0;
     program_in_use = -1;
@@ -193,10 +197,13 @@ void gl11_flush_batch()
         if (which != program_in_use) glUseProgram(programs[program_in_use = which]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl11_batch.size() * sizeof(Gl11Vertex)),
                      gl11_batch.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(gl11_batch.size()));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl11_indices.size() * sizeof(std::uint16_t)),
+                     gl11_indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gl11_indices.size()), GL_UNSIGNED_SHORT, nullptr);
         ++draw_calls;
     }
     gl11_batch.clear();
+    gl11_indices.clear();
 }
 
 extern "C" long gl11_draw_calls(void) { return draw_calls; }
