@@ -109,7 +109,7 @@ int run(const std::string& program, const std::vector<std::string>& arguments, c
 
 fs::path fresh_dir(const std::string& name)
 {
-    const fs::path dir = fs::path(DEMO_BINARY_DIR) / "gles_test" / name;
+    fs::path dir = fs::path(DEMO_BINARY_DIR) / "gles_test" / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -149,6 +149,14 @@ GLuint link(const char* vertex, const char* fragment_source)
     return p;
 }
 
+// An attribute of the bound vertex buffer at a byte offset into each vertex:
+// OpenGL ES takes the offset in the place of a pointer.
+void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset)
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): OpenGL's own convention.
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
 void make_ready()
 {
     ready = true;
@@ -164,12 +172,10 @@ void make_ready()
     glGenBuffers(1, &index_buffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
     const GLsizei stride = sizeof(Gl11Vertex);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Gl11Vertex, clip)));
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Gl11Vertex, colour)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Gl11Vertex, st)));
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Gl11Vertex, uniform)));
+    attribute(0, 4, stride, offsetof(Gl11Vertex, clip));
+    attribute(1, 4, stride, offsetof(Gl11Vertex, colour));
+    attribute(2, 2, stride, offsetof(Gl11Vertex, st));
+    attribute(3, 1, stride, offsetof(Gl11Vertex, uniform));
     for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
     usable = true;
 }

@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_frames DATA_DIR SCENE\n");
         return 1;
     }
-    const int scene = std::atoi(argv[2]);
+    const int scene = static_cast<int>(std::strtol(argv[2], nullptr, 10));
     std::string error;
     if (!music_clock_open("music.it", error)) {
         std::fprintf(stderr, "bench_frames: %s\n", error.c_str());
