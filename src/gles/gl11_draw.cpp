@@ -2,106 +2,108 @@
 // drawing of the collected triangles.
 //
 // The vertices arrive in clip coordinates with their final colours (see
-// gl11_immediate.cpp), so the vertex shader only passes them on. One
-// program per way of colouring a fragment, each a straight line of code as
-// Mesa's own fixed-function shaders are (a single program choosing by
-// uniforms gave pixels a level off more often): the interpolated colour
-// alone (untextured), times the texel (GL_MODULATE), or times the texel at
-// coordinates clamped to [0, 1] (a GL_CLAMP texture). The batch is drawn in one glDrawElements (16-bit indices) from a
-// stream buffer, with the texture that was current while it was collected
-// (callers flush before that changes). The program and the buffer are made
-// on the first draw after gl11_reset; a shader that fails to compile leaves
-// the layer drawing nothing. Main thread (the context's).
+// gl11_immediate.cpp), so the vertex shader only passes them on; the
+// fragment shader takes the interpolated colour alone (untextured), times the
+// texel (GL_MODULATE), or times the texel at coordinates clamped to [0, 1]
+// (a GL_CLAMP texture). The batch is drawn in one glDrawElements (16-bit
+// indices) from two stream buffers, with the texture that was current while
+// it was collected (callers flush before that changes). The programs and the
+// buffers are made on the first draw after gl11_reset; when a shader does not
+// compile the layer draws nothing. Main thread (the context's).
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "gles/gl11_internal.h"
 
 std::vector<Gl11Vertex> gl11_batch;
 std::vector<std::uint16_t> gl11_indices;
+std::size_t gl11_batch_alike, gl11_batch_varied;
 
 namespace {
 
-GLuint programs[3] = {0, 0, 0}, buffer = 0, index_buffer = 0;
+// programs[texturing][colouring]: texturing 0 none, 1 GL_MODULATE, 2
+// GL_MODULATE with GL_CLAMP's coordinates; colouring 0 every primitive of the
+// batch of one colour, 1 none, 2 some.
+GLuint programs[3][3] = {}, buffer = 0, index_buffer = 0;
 bool ready = false, usable = false;
 long draw_calls = 0;
-int program_in_use = -1;  // index into programs, -1 unknown
+GLuint program_in_use = 0;
 
-// OpenGL ES 3 with GL_NV_shader_noperspective_interpolation: a triangle
-// whose three vertices have one colour takes that colour exactly, from a
-// varying interpolated linearly in the window, as Mesa draws such a
-// triangle; other triangles interpolate the colour with perspective, as Mesa
-// does. (Interpolated with perspective, a colour alike at every vertex comes
-// out a unit in the last place off here and there, enough to round a level
-// the other way, which blending many faint layers adds up.) Without the
-// extension (OpenGL ES 2, WebGL) every colour is interpolated with
-// perspective.
-#define GL11_ES3_HEAD "#version 300 es\n#extension GL_NV_shader_noperspective_interpolation : require\n"
-const char* vertex_source_linear = GL11_ES3_HEAD "in vec4 a_clip;\n"
-                                                 "in vec4 a_colour;\n"
-                                                 "in vec2 a_st;\n"
-                                                 "in float a_uniform;\n"
-                                                 "out vec4 v_colour;\n"
-                                                 "noperspective out vec4 v_uniform_colour;\n"
-                                                 "noperspective out float v_uniform;\n"
-                                                 "out vec2 v_st;\n"
-                                                 "void main() {\n"
-                                                 "    gl_Position = a_clip;\n"
-                                                 "    v_colour = a_colour;\n"
-                                                 "    v_uniform_colour = a_colour;\n"
-                                                 "    v_uniform = a_uniform;\n"
-                                                 "    v_st = a_st;\n"
-                                                 "}\n";
+// With OpenGL ES 3 and GL_NV_shader_noperspective_interpolation, a primitive
+// whose vertices have one colour takes that colour exactly, from a varying
+// interpolated linearly in the window, as Mesa draws such a primitive; other
+// primitives interpolate the colour with perspective, as Mesa does.
+// (Interpolated with perspective, a colour alike at every vertex comes out a
+// unit in the last place off here and there, enough to round a level the
+// other way, which blending many faint layers adds up.) Each batch uses the
+// program for what it holds, so that a batch of one kind pays for one
+// colour varying. Without the extension (OpenGL ES 2, WebGL) colours are
+// interpolated with perspective.
+std::string vertex_source(bool linear)
+{
+    if (!linear)
+        return "attribute vec4 a_clip;\n"
+               "attribute vec4 a_colour;\n"
+               "attribute vec2 a_st;\n"
+               "varying vec4 v_colour;\n"
+               "varying vec2 v_st;\n"
+               "void main() {\n"
+               "    gl_Position = a_clip;\n"
+               "    v_colour = a_colour;\n"
+               "    v_st = a_st;\n"
+               "}\n";
+    return "#version 300 es\n"
+           "#extension GL_NV_shader_noperspective_interpolation : require\n"
+           "in vec4 a_clip;\n"
+           "in vec4 a_colour;\n"
+           "in vec2 a_st;\n"
+           "in float a_uniform;\n"
+           "out vec4 v_colour;\n"
+           "noperspective out vec4 v_uniform_colour;\n"
+           "noperspective out float v_uniform;\n"
+           "out vec2 v_st;\n"
+           "void main() {\n"
+           "    gl_Position = a_clip;\n"
+           "    v_colour = a_colour;\n"
+           "    v_uniform_colour = a_colour;\n"
+           "    v_uniform = a_uniform;\n"
+           "    v_st = a_st;\n"
+           "}\n";
+}
 
-#define GL11_ES3_FRAGMENT_HEAD                                                                                         \
-    GL11_ES3_HEAD "precision highp float;\n"                                                                           \
-                  "uniform sampler2D u_texture;\n"                                                                     \
-                  "in vec4 v_colour;\n"                                                                                \
-                  "noperspective in vec4 v_uniform_colour;\n"                                                          \
-                  "noperspective in float v_uniform;\n"                                                                \
-                  "in vec2 v_st;\n"                                                                                    \
-                  "out vec4 colour;\n"
-const char* fragment_sources_linear[3] = {
-    GL11_ES3_FRAGMENT_HEAD "void main() { colour = v_uniform > 0.5 ? v_uniform_colour : v_colour; }\n",
-    GL11_ES3_FRAGMENT_HEAD
-    "void main() { colour = (v_uniform > 0.5 ? v_uniform_colour : v_colour) * texture(u_texture, v_st); }\n",
-    GL11_ES3_FRAGMENT_HEAD "void main() {\n"
-                           "    colour = (v_uniform > 0.5 ? v_uniform_colour : v_colour) *\n"
-                           "        texture(u_texture, clamp(v_st, 0.0, 1.0));\n"
-                           "}\n",
-};
-
-const char* vertex_source = "attribute vec4 a_clip;\n"
-                            "attribute vec4 a_colour;\n"
-                            "attribute vec2 a_st;\n"
-                            "varying vec4 v_colour;\n"
-                            "varying vec2 v_st;\n"
-                            "void main() {\n"
-                            "    gl_Position = a_clip;\n"
-                            "    v_colour = a_colour;\n"
-                            "    v_st = a_st;\n"
-                            "}\n";
-
-// Three fragment shaders, one per way of colouring, each without branches.
-const char* fragment_sources[3] = {
-    // untextured
-    "precision highp float;\n"
-    "varying vec4 v_colour;\n"
-    "varying vec2 v_st;\n"
-    "void main() { gl_FragColor = v_colour; }\n",
-    // GL_MODULATE
-    "precision highp float;\n"
-    "uniform sampler2D u_texture;\n"
-    "varying vec4 v_colour;\n"
-    "varying vec2 v_st;\n"
-    "void main() { gl_FragColor = v_colour * texture2D(u_texture, v_st); }\n",
-    // GL_MODULATE with GL_CLAMP's coordinates
-    "precision highp float;\n"
-    "uniform sampler2D u_texture;\n"
-    "varying vec4 v_colour;\n"
-    "varying vec2 v_st;\n"
-    "void main() { gl_FragColor = v_colour * texture2D(u_texture, clamp(v_st, 0.0, 1.0)); }\n",
-};
+// A straight line of code for each way of colouring, as Mesa's own
+// fixed-function shaders are (a single program choosing by uniforms gave
+// pixels a level off more often).
+std::string fragment_source(bool linear, int texturing, int colouring)
+{
+    const char* texel = texturing == 0 ? ""
+        : texturing == 1               ? " * TEXTURE(u_texture, v_st)"
+                                       : " * TEXTURE(u_texture, clamp(v_st, 0.0, 1.0))";
+    if (!linear)
+        return std::string("#define TEXTURE texture2D\n"
+                           "precision highp float;\n"
+                           "uniform sampler2D u_texture;\n"
+                           "varying vec4 v_colour;\n"
+                           "varying vec2 v_st;\n"
+                           "void main() { gl_FragColor = v_colour") +
+            texel + "; }\n";
+    const char* colour = colouring == 0 ? "v_uniform_colour"
+        : colouring == 1                ? "v_colour"
+                                        : "(v_uniform > 0.5 ? v_uniform_colour : v_colour)";
+    return std::string("#version 300 es\n"
+                       "#extension GL_NV_shader_noperspective_interpolation : require\n"
+                       "#define TEXTURE texture\n"
+                       "precision highp float;\n"
+                       "uniform sampler2D u_texture;\n"
+                       "in vec4 v_colour;\n"
+                       "noperspective in vec4 v_uniform_colour;\n"
+                       "noperspective in float v_uniform;\n"
+                       "in vec2 v_st;\n"
+                       "out vec4 colour;\n"
+                       "void main() { colour = ") +
+        colour + texel + "; }\n";
+}
 
 GLuint compile(GLenum type, const char* source)
 {
@@ -117,9 +119,9 @@ GLuint compile(GLenum type, const char* source)
     return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment_source)
+GLuint link(const std::string& vertex, const std::string& fragment)
 {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment_source);
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str()), fs = compile(GL_FRAGMENT_SHADER, fragment.c_str());
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -157,16 +159,29 @@ void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset)
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
+// Links the nine programs; false (and none kept) when one fails.
+bool link_all(bool linear)
+{
+    for (int texturing = 0; texturing < 3; ++texturing)
+        for (int colouring = 0; colouring < 3; ++colouring) {
+            // Without linear colours the colouring makes no difference.
+            GLuint& p = programs[texturing][colouring];
+            p = linear || colouring == 0 ? link(vertex_source(linear), fragment_source(linear, texturing, colouring))
+                                         : programs[texturing][0];
+            if (p) continue;
+            for (auto& row : programs)
+                for (GLuint& q : row) q = 0;
+            return false;
+        }
+    return true;
+}
+
 void make_ready()
 {
     ready = true;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     const bool linear = extensions && std::strstr(extensions, "GL_NV_shader_noperspective_interpolation");
-    for (int i = 0; i < 3; ++i) {
-        programs[i] = linear ? link(vertex_source_linear, fragment_sources_linear[i]) : 0;
-        if (!programs[i]) programs[i] = link(vertex_source, fragment_sources[i]);
-        if (!programs[i]) return;
-    }
+    if (!(linear && link_all(true)) && !link_all(false)) return;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glGenBuffers(1, &index_buffer);
@@ -186,10 +201,13 @@ void gl11_draw_reset()
 {
     gl11_batch.clear();
     gl11_indices.clear();
-    programs[0] = programs[1] = programs[2] = buffer = index_buffer = 0;
+    for (auto& row : programs)
+        for (GLuint& p : row) p = 0;
+    buffer = index_buffer = 0;
     ready = usable = false;
     draw_calls = 0;
-    program_in_use = -1;
+    program_in_use = 0;
+    gl11_batch_alike = gl11_batch_varied = 0;
 }
 
 void gl11_flush_batch()
@@ -199,8 +217,10 @@ void gl11_flush_batch()
     if (usable) {
         bool clamp_st = false;
         const bool textured = gl11_effective_texture(&clamp_st) != 0;
-        const int which = !textured ? 0 : (clamp_st ? 2 : 1);
-        if (which != program_in_use) glUseProgram(programs[program_in_use = which]);
+        const int texturing = !textured ? 0 : (clamp_st ? 2 : 1);
+        const int colouring = gl11_batch_varied == 0 ? 0 : (gl11_batch_alike == 0 ? 1 : 2);
+        const GLuint program = programs[texturing][colouring];
+        if (program != program_in_use) glUseProgram(program_in_use = program);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl11_batch.size() * sizeof(Gl11Vertex)),
                      gl11_batch.data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl11_indices.size() * sizeof(std::uint16_t)),
@@ -210,6 +230,7 @@ void gl11_flush_batch()
     }
     gl11_batch.clear();
     gl11_indices.clear();
+    gl11_batch_alike = gl11_batch_varied = 0;
 }
 
 extern "C" long gl11_draw_calls(void) { return draw_calls; }

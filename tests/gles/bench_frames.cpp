@@ -3,20 +3,23 @@
 // OpenGL 1.1, bench_frames_es on our layer over OpenGL ES) and prints the
 // two side by side. A benchmark, not a test.
 //
-//   bench_frames DATA_DIR SCENE     prints "SCENE MEDIAN_MS DRAW_CALLS"
+//   bench_frames DATA_DIR SCENE     prints "SCENE MEDIAN_MS CPU_MS DRAW_CALLS"
 //
 // As bench_scenes does it: the timeline replayed with demo-capture's music
 // clock, the scene drawn offscreen at 640x480 at eight moments of its time on
 // screen, three rounds after a warm-up, each frame draw_frame() up to
-// glFinish() (the demo's path: what cannot change a pixel is skipped). Draw
-// calls are those the layer makes per frame (its mean); on OpenGL 1.1 the
-// column shows glBegin/glEnd pairs per frame are not counted (-1). Main
-// thread only. Failures: a message and exit status 1.
+// glFinish() (the demo's path: what cannot change a pixel is skipped). The
+// median wall time is printed, and the mean processor time a frame takes in
+// all the process's threads (Mesa's rasteriser threads included), which a
+// busy machine disturbs less. Draw calls are those the layer makes per frame
+// (their mean); on OpenGL 1.1 they are not counted (-1). Main thread only.
+// Failures: a message and exit status 1.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,14 @@ static long draw_calls() { return gl11_draw_calls(); }
 #else
 static long draw_calls() { return -1; }
 #endif
+
+// Processor time of the whole process so far, in milliseconds.
+static double cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
 
 int main(int argc, char** argv)
 {
@@ -78,6 +89,7 @@ int main(int argc, char** argv)
     }
     std::vector<double> times;
     const long calls_before = draw_calls();
+    const double cpu_before = cpu_ms();
     for (int r = 0; r < rounds; ++r)
         for (const StateSample& m : chosen) {
             put_state(m);
@@ -86,8 +98,9 @@ int main(int argc, char** argv)
             glFinish();
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
+    const double cpu = (cpu_ms() - cpu_before) / double(times.size());
     const long calls = draw_calls() < 0 ? -1 : (draw_calls() - calls_before) / long(times.size());
-    std::printf("%d %.2f %ld\n", scene, median(times), calls);
+    std::printf("%d %.2f %.2f %ld\n", scene, median(times), cpu, calls);
     offscreen_close();
     return 0;
 }
