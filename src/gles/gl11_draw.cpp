@@ -18,14 +18,14 @@
 
 std::vector<Gl11Vertex> gl11_batch;
 std::vector<std::uint16_t> gl11_indices;
-std::size_t gl11_batch_alike, gl11_batch_varied;
+std::size_t gl11_batch_alike;
 
 namespace {
 
 // programs[texturing][colouring]: texturing 0 none, 1 GL_MODULATE, 2
-// GL_MODULATE with GL_CLAMP's coordinates; colouring 0 every primitive of the
-// batch of one colour, 1 none, 2 some.
-GLuint programs[3][3] = {}, buffer = 0, index_buffer = 0;
+// GL_MODULATE with GL_CLAMP's coordinates; colouring 0 when some primitive of
+// the batch has one colour, 1 when none has.
+GLuint programs[3][2] = {}, buffer = 0, index_buffer = 0;
 bool ready = false, usable = false;
 long draw_calls = 0;
 GLuint program_in_use = 0;
@@ -36,10 +36,12 @@ GLuint program_in_use = 0;
 // primitives interpolate the colour with perspective, as Mesa does.
 // (Interpolated with perspective, a colour alike at every vertex comes out a
 // unit in the last place off here and there, enough to round a level the
-// other way, which blending many faint layers adds up.) Each batch uses the
-// program for what it holds, so that a batch of one kind pays for one
-// colour varying. Without the extension (OpenGL ES 2, WebGL) colours are
-// interpolated with perspective.
+// other way, which blending many faint layers adds up.) A batch without such
+// primitives uses a program that reads the perspective colour alone. (A
+// program that reads the linear colour alone, for batches of such
+// primitives only, gave pixels a level off on llvmpipe, as if another
+// rasteriser path took it: they read both.) Without the extension (OpenGL ES
+// 2, WebGL) colours are interpolated with perspective.
 std::string vertex_source(bool linear)
 {
     if (!linear)
@@ -88,9 +90,7 @@ std::string fragment_source(bool linear, int texturing, int colouring)
                            "varying vec2 v_st;\n"
                            "void main() { gl_FragColor = v_colour") +
             texel + "; }\n";
-    const char* colour = colouring == 0 ? "v_uniform_colour"
-        : colouring == 1                ? "v_colour"
-                                        : "(v_uniform > 0.5 ? v_uniform_colour : v_colour)";
+    const char* colour = colouring == 0 ? "(v_uniform > 0.5 ? v_uniform_colour : v_colour)" : "v_colour";
     return std::string("#version 300 es\n"
                        "#extension GL_NV_shader_noperspective_interpolation : require\n"
                        "#define TEXTURE texture\n"
@@ -159,11 +159,11 @@ void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset)
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
-// Links the nine programs; false (and none kept) when one fails.
+// Links the six programs; false (and none kept) when one fails.
 bool link_all(bool linear)
 {
     for (int texturing = 0; texturing < 3; ++texturing)
-        for (int colouring = 0; colouring < 3; ++colouring) {
+        for (int colouring = 0; colouring < 2; ++colouring) {
             // Without linear colours the colouring makes no difference.
             GLuint& p = programs[texturing][colouring];
             p = linear || colouring == 0 ? link(vertex_source(linear), fragment_source(linear, texturing, colouring))
@@ -207,7 +207,7 @@ void gl11_draw_reset()
     ready = usable = false;
     draw_calls = 0;
     program_in_use = 0;
-    gl11_batch_alike = gl11_batch_varied = 0;
+    gl11_batch_alike = 0;
 }
 
 void gl11_flush_batch()
@@ -218,7 +218,7 @@ void gl11_flush_batch()
         bool clamp_st = false;
         const bool textured = gl11_effective_texture(&clamp_st) != 0;
         const int texturing = !textured ? 0 : (clamp_st ? 2 : 1);
-        const int colouring = gl11_batch_varied == 0 ? 0 : (gl11_batch_alike == 0 ? 1 : 2);
+        const int colouring = gl11_batch_alike == 0 ? 1 : 0;
         const GLuint program = programs[texturing][colouring];
         if (program != program_in_use) glUseProgram(program_in_use = program);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl11_batch.size() * sizeof(Gl11Vertex)),
@@ -230,7 +230,7 @@ void gl11_flush_batch()
     }
     gl11_batch.clear();
     gl11_indices.clear();
-    gl11_batch_alike = gl11_batch_varied = 0;
+    gl11_batch_alike = 0;
 }
 
 extern "C" long gl11_draw_calls(void) { return draw_calls; }

@@ -64,9 +64,9 @@ bool gl11_texture_border_supported();
 
 // Drawing (gl11_draw.cpp).
 extern std::vector<Gl11Vertex> gl11_batch;
-extern std::vector<std::uint16_t> gl11_indices;          // three per triangle, into gl11_batch
-extern std::size_t gl11_batch_alike, gl11_batch_varied;  // primitives of one colour and of several
-constexpr std::size_t gl11_batch_limit = 65535;          // vertices a batch may hold (16-bit indices)
+extern std::vector<std::uint16_t> gl11_indices;  // three per triangle, into gl11_batch
+extern std::size_t gl11_batch_alike;             // primitives of one colour in the batch
+constexpr std::size_t gl11_batch_limit = 65535;  // vertices a batch may hold (16-bit indices)
 extern bool gl11_batch_textured_valid;
 void gl11_draw_reset();
 // Draws what was collected with the current state, if anything.
