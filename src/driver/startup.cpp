@@ -20,8 +20,8 @@
 #include "state/music_handle.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
+#include "driver/fixed_state.h"
 #include "driver/frame.h"
 #include "driver/full_screen.h"
 #include "driver/present.h"
@@ -71,19 +71,7 @@ void reshape(int width, int height)
     // centred 4:3 rectangle. Either way the rest of the window stays black.
     const PictureRect viewport = frame_viewport(width, height);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, double(picture_width) / double(picture_height), 0.5, 400.0);
-    glEnable(GL_CULL_FACE);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    glDepthFunc(GL_LEQUAL);
-    glMatrixMode(GL_MODELVIEW);
-    glClearDepth(20.0);
-    glEnable(GL_COLOR_MATERIAL);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_TEXTURE_2D);
-    glLoadIdentity();
+    set_fixed_state();
 }
 
 void keyboard(unsigned char key, int, int)
