@@ -1,0 +1,67 @@
+// Headless Chromium for the page's tests, driven by puppeteer-core: Debian's
+// chromium binary (the package's own, not its wrapper script), WebGL through
+// ANGLE on SwiftShader, sound allowed to start without a gesture, nothing
+// fetched from outside, a fresh profile each launch. Also starts the static
+// server on build-web/ (scripts/lib/web_serve.js) on a free port.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const root = path.resolve(__dirname, '../..');
+
+function chromium_binary() {
+  for (const file of ['/usr/lib/chromium/chromium', '/usr/lib/chromium/chrome']) {
+    if (fs.existsSync(file)) return file;
+  }
+  throw new Error('no chromium binary (apt-get install chromium)');
+}
+
+async function launch_browser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'demo-web-profile-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium_binary(),
+    headless: true,
+    userDataDir: profile,
+    args: [
+      '--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+      '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+      '--window-size=800,600',
+    ],
+  });
+  browser.on('disconnected', () => fs.rmSync(profile, { recursive: true, force: true }));
+  return browser;
+}
+
+// Serves build-web/ on 127.0.0.1; resolves to { url, stop }.
+function start_server() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [path.join(root, 'scripts/lib/web_serve.js'), path.join(root, 'build-web'), '0'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.on('error', reject);
+    server.stdout.once('data', (chunk) => {
+      const match = /serving (\S+)/.exec(String(chunk));
+      if (!match) reject(new Error('server: ' + chunk));
+      else resolve({ url: match[1], stop: () => server.kill() });
+    });
+  });
+}
+
+// Opens a page and gathers its console errors and uncaught exceptions.
+async function open_page(browser, url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.setViewport({ width: 800, height: 600 });
+  await page.goto(url, { waitUntil: 'load' });
+  return { page, errors };
+}
+
+module.exports = { root, launch_browser, start_server, open_page };
