@@ -25,7 +25,7 @@
 #include "driver/frame.h"
 #include "driver/timeline.h"
 #include "geometry/mesh.h"
-#include "geometry/visibility.h"
+#include "gles/gl11.h"
 #include "platform/glibc_rand.h"
 #include "scenes/scenes.h"
 #include "state/demo_state.h"
@@ -57,6 +57,7 @@ EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer)
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
     if (context <= 0) return 0;
     emscripten_webgl_make_context_current(context);
+    gl11_reset();  // the layer starts from OpenGL's initial state in this context
     emscripten_set_canvas_element_size("#canvas", picture_width, picture_height);
 
     load_textures();
@@ -84,7 +85,13 @@ EMSCRIPTEN_KEEPALIVE void web_tick(int order, int row)
     tick();
 }
 
-EMSCRIPTEN_KEEPALIVE void web_draw() { draw_frame(); }
+// The layer draws what it collected at the flush; the browser shows the
+// canvas when the script returns.
+EMSCRIPTEN_KEEPALIVE void web_draw()
+{
+    draw_frame();
+    glFlush();
+}
 
 // As a frame that is drawn: the twinkle's column is chosen and the twinkle
 // rows' alphas advance (their cards fall outside a scissor box of no pixels).
@@ -96,6 +103,7 @@ EMSCRIPTEN_KEEPALIVE void web_pass()
     glEnable(GL_SCISSOR_TEST);
     draw_twinkles();
     glDisable(GL_SCISSOR_TEST);
+    glFlush();
 }
 
 EMSCRIPTEN_KEEPALIVE int web_scene() { return relaxed(demo_state.scene_id); }

@@ -33,7 +33,13 @@ async function launch_browser() {
       '--window-size=800,600',
     ],
   });
-  browser.on('disconnected', () => fs.rmSync(profile, { recursive: true, force: true }));
+  browser.on('disconnected', () => {
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    } catch (error) {
+      // Chromium's helpers may still be writing; the folder is in /tmp.
+    }
+  });
   return browser;
 }
 
