@@ -13,7 +13,7 @@ constexpr int degree = 31;
 constexpr int separation = 3;
 
 uint32_t history[degree];  // a ring of the last 31 words
-int front = separation;             // the oldest word: the one 31 places back
+int front = separation;    // the oldest word: the one 31 places back
 bool seeded = false;
 
 uint32_t next_word()

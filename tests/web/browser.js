@@ -19,14 +19,23 @@ function chromium_binary() {
   throw new Error('no chromium binary (apt-get install chromium)');
 }
 
-async function launch_browser() {
+// WebGL's backend: 'swiftshader' (ANGLE on SwiftShader, Chromium's software
+// renderer) or 'llvmpipe' (ANGLE on Mesa's EGL, the renderer demo-capture
+// uses). DEMO_WEB_GL overrides the caller's choice.
+function gl_flags(gl) {
+  if ((process.env.DEMO_WEB_GL || gl) === 'llvmpipe') return ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
+  return ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
+}
+
+async function launch_browser(gl = 'swiftshader') {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'demo-web-profile-'));
   const browser = await puppeteer.launch({
     executablePath: chromium_binary(),
     headless: true,
+    protocolTimeout: 600000,  // capture mode runs the whole demo in one call
     userDataDir: profile,
     args: [
-      '--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+      '--headless=new', '--no-sandbox', ...gl_flags(gl),
       '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
@@ -71,3 +80,22 @@ async function open_page(browser, url) {
 }
 
 module.exports = { root, launch_browser, start_server, open_page };
+
+// Polls fn (evaluated in the page) every 200 ms until it returns a truthy
+// value, which it resolves to; rejects after timeout_ms with what it says.
+async function wait_in_page(page, fn, timeout_ms, what) {
+  const end = Date.now() + timeout_ms;
+  for (;;) {
+    const value = await page.evaluate(fn);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out after ${timeout_ms / 1000} s waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+// Where the tests leave their pictures and logs (scripts/web test sets it).
+const out_dir = process.env.DEMO_WEB_OUT || path.join(root, 'build/web-test');
+fs.mkdirSync(out_dir, { recursive: true });
+
+module.exports.wait_in_page = wait_in_page;
+module.exports.out_dir = out_dir;

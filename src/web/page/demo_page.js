@@ -206,6 +206,19 @@ function set_up_play() {
 
 // ---- Capture --------------------------------------------------------------
 
+// The canvas as a PNG data URL, turned upright (the demo draws it upside
+// down and the page's style turns it back for the eye).
+function upright_png() {
+  const upright = document.createElement('canvas');
+  upright.width = canvas.width;
+  upright.height = canvas.height;
+  const context = upright.getContext('2d');
+  context.translate(0, canvas.height);
+  context.scale(1, -1);
+  context.drawImage(canvas, 0, 0);
+  return upright.toDataURL('image/png');
+}
+
 const shot = { next_frame: 0, ticks_run: 0 };
 
 // Frame k (k never smaller than the last one asked for) as a PNG data URL,
@@ -223,7 +236,45 @@ function capture_frame(k) {
     else Module._web_draw();
   }
   shot.next_frame = k + 1;
-  return canvas.toDataURL('image/png');
+  return upright_png();
+}
+
+// demo-capture's stills: for each offset (in frames) and each scene, the
+// frame that many frames after the scene's first one, in play order:
+// [{offset, scene, k, png}], or null when the timeline ends first. Runs the
+// whole demo from the current frame on (a fresh page for each call).
+function capture_stills(offsets) {
+  const first_frame = {};
+  const wanted = new Map();  // frame -> [{offset, scene}]
+  const stills = [];
+  for (let f = shot.next_frame; ; f++) {
+    const frame_time = f * frame_step;
+    while ((shot.ticks_run + 1) * step_frames <= frame_time) {
+      Module._music_decoder_step();
+      shot.ticks_run += 1;
+      Module._web_tick(Module._music_decoder_order(), Module._music_decoder_row());
+      if (Module._web_ended()) return stills.length === offsets.length * 10 ? stills : null;
+    }
+    const scene = Module._web_scene();
+    if (first_frame[scene] === undefined) {
+      first_frame[scene] = f;
+      for (const offset of offsets) {
+        const k = f + offset;
+        if (!wanted.has(k)) wanted.set(k, []);
+        wanted.get(k).push({ offset, scene });
+      }
+    }
+    shot.next_frame = f + 1;
+    if (!wanted.has(f)) {
+      Module._web_pass();
+      continue;
+    }
+    Module._web_draw();
+    const png = upright_png();
+    for (const still of wanted.get(f)) stills.push({ offset: still.offset, scene: still.scene, k: f, png });
+    wanted.delete(f);
+    if (stills.length === offsets.length * 10) return stills;
+  }
 }
 
 function set_up_capture() {
@@ -239,7 +290,7 @@ function set_up_capture() {
   }
   Module._web_reset();
   screen_box.hidden = true;
-  window.demo_capture = { frame: capture_frame, scene: () => Module._web_scene() };
+  window.demo_capture = { frame: capture_frame, stills: capture_stills, scene: () => Module._web_scene() };
   demo_log.state = 'capture';
 }
 
