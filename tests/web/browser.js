@@ -1,6 +1,6 @@
 // Headless Chromium for the page's tests, driven by puppeteer-core: Debian's
 // chromium binary (the package's own, not its wrapper script), WebGL through
-// ANGLE on SwiftShader, sound allowed to start without a gesture, nothing
+// ANGLE (see gl_flags), sound allowed to start without a gesture, nothing
 // fetched from outside, a fresh profile each launch. Also starts the static
 // server on build-web/ (scripts/lib/web_serve.js) on a free port.
 'use strict';
@@ -19,15 +19,17 @@ function chromium_binary() {
   throw new Error('no chromium binary (apt-get install chromium)');
 }
 
-// WebGL's backend: 'swiftshader' (ANGLE on SwiftShader, Chromium's software
-// renderer) or 'llvmpipe' (ANGLE on Mesa's EGL, the renderer demo-capture
-// uses). DEMO_WEB_GL overrides the caller's choice.
+// WebGL's backend: 'llvmpipe' (ANGLE on Mesa's EGL, the renderer
+// demo-capture uses; the default) or 'swiftshader' (ANGLE on SwiftShader,
+// Chromium's own software renderer: about a third of llvmpipe's frame rate
+// here, too slow for the scenes' timing on a busy machine, and vertices
+// snapped to 1/16 pixel). DEMO_WEB_GL overrides the caller's choice.
 function gl_flags(gl) {
   if ((process.env.DEMO_WEB_GL || gl) === 'llvmpipe') return ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
   return ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
 }
 
-async function launch_browser(gl = 'swiftshader') {
+async function launch_browser(gl = 'llvmpipe', extra_args = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'demo-web-profile-'));
   const browser = await puppeteer.launch({
     executablePath: chromium_binary(),
@@ -39,7 +41,7 @@ async function launch_browser(gl = 'swiftshader') {
       '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--window-size=800,600',
+      '--window-size=800,600', ...extra_args,
     ],
   });
   browser.on('disconnected', () => {

@@ -3,7 +3,8 @@
 // demo-capture's stills at the same frames k. Each pair must reach a PSNR of
 // 35 dB; the worst pair's difference image is kept in build/web-test/.
 // The page draws through our OpenGL 1.1 layer on WebGL, here on Mesa's
-// llvmpipe through ANGLE (demo-capture's renderer, behind another API).
+// llvmpipe through ANGLE (demo-capture's renderer, behind another API;
+// browser.js).
 // SwiftShader (DEMO_WEB_GL=swiftshader) snaps vertices to 1/16 pixel: the
 // letterbox bars' edges, 0.008 pixel inside a pixel centre, become ties that
 // it gives to the other side, one row of 640 pixels, and some moments fall
@@ -43,7 +44,7 @@ test('capture-mode frames match demo-capture at the same frames', async () => {
   }
 
   const server = await start_server();
-  const browser = await launch_browser('llvmpipe');
+  const browser = await launch_browser();
   try {
     const { page, errors } = await open_page(browser, server.url + '?capture');
     await wait_in_page(page, () => window.demo_log.state === 'capture' || window.demo_log.state === 'failed',

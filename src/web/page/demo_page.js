@@ -188,11 +188,13 @@ function set_up_play() {
     }
   });
   screen_box.addEventListener('click', () => { if (waiting()) start(true); });
-  // A tap stops the demo; the same tap on the screen that follows does not
-  // start it again (touchend of the stopping tap comes after the stop).
-  document.addEventListener('touchstart', () => {
-    if (demo_log.state === 'playing') stop('tap');
-  }, { passive: true });
+  // A tap stops the demo; its default is cancelled so that the click a
+  // browser makes of it does not start it again on the play-again screen.
+  document.addEventListener('touchstart', (event) => {
+    if (demo_log.state !== 'playing') return;
+    event.preventDefault();
+    stop('tap');
+  }, { passive: false });
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && play.entered_full_screen && demo_log.state === 'playing') stop('full screen left');
   });
