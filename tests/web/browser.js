@@ -54,10 +54,12 @@ async function launch_browser(gl = 'llvmpipe', extra_args = []) {
   return browser;
 }
 
-// Serves build-web/ on 127.0.0.1; resolves to { url, stop }.
+// Serves build-web/ (or the folder DEMO_WEB_DIR names) on 127.0.0.1;
+// resolves to { url, stop }.
 function start_server() {
+  const folder = process.env.DEMO_WEB_DIR || path.join(root, 'build-web');
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(root, 'scripts/lib/web_serve.js'), path.join(root, 'build-web'), '0'],
+    const server = spawn(process.execPath, [path.join(root, 'scripts/lib/web_serve.js'), folder, '0'],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     server.on('error', reject);
     server.stdout.once('data', (chunk) => {
