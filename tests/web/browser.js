@@ -29,20 +29,25 @@ function gl_flags(gl) {
   return ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
 }
 
+const switch_name = (arg) => arg.split('=')[0];
+
+// extra_args are added to the flags, or replace one of the same name.
 async function launch_browser(gl = 'llvmpipe', extra_args = []) {
+  const base_args = [
+    '--headless=new', '--no-sandbox', ...gl_flags(gl),
+    '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--window-size=800,600',
+  ];
+  const given = new Set(extra_args.map(switch_name));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'demo-web-profile-'));
   const browser = await puppeteer.launch({
     executablePath: chromium_binary(),
     headless: true,
     protocolTimeout: 600000,  // capture mode runs the whole demo in one call
     userDataDir: profile,
-    args: [
-      '--headless=new', '--no-sandbox', ...gl_flags(gl),
-      '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--window-size=800,600', ...extra_args,
-    ],
+    args: [...base_args.filter((arg) => !given.has(switch_name(arg))), ...extra_args],
   });
   browser.on('disconnected', () => {
     try {

@@ -60,8 +60,8 @@ test('the whole demo plays by itself, in order, on time, with the native samples
   await with_page(server.url + '?keep_audio=10', async (page) => {
     // No click, no key: the autoplay flag lets it start on its own.
     await wait_in_page(page, () => window.demo_log.state === 'playing', 60000, 'the demo to start');
-    // A look at the page during play (scene 3, the cards), kept in build/web-test/.
-    await wait_in_page(page, () => window.demo_log.frames.some(([, scene]) => scene === 3), 60000, 'scene 3');
+    // A look at the page during play (scene 3, the cards, 3 s in), kept in build/web-test/.
+    await wait_in_page(page, () => window.demo_log.frames.some(([t, scene]) => scene === 3 && t > 34), 60000, 'scene 3');
     await page.screenshot({ path: path.join(out_dir, 'playing.png') });
     await wait_in_page(page, () => window.demo_log.state !== 'playing', 240000, 'the end of the music');
     const log = await page.evaluate(() => window.demo_log);
@@ -143,4 +143,33 @@ test('a browser without WebGL gets a sentence saying so', async () => {
     await wait_in_page(page, () => window.demo_log.state === 'failed', 30000, 'the page to give up');
     assert.match(await screen_text(page), /needs WebGL/);
   }, 'swiftshader', ['--disable-webgl']);
+});
+
+test('where sound needs a gesture, the start screen waits for a key', async () => {
+  // Chromium lets an automated page start sound whatever the autoplay flag
+  // says; an audio context that stays suspended until resume() (which the
+  // page calls on a gesture) stands in for a browser that needs one.
+  const browser = await launch_browser();
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        get state() { return this.resumed ? super.state : 'suspended'; }
+        resume() { this.resumed = true; return super.resume(); }
+      };
+    });
+    await page.goto(server.url);
+    await wait_in_page(page, () => window.demo_log.state === 'waiting', 30000, 'the start screen');
+    assert.match(await screen_text(page), /click or press a key/);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.strictEqual(await state(page), 'waiting');
+    await page.keyboard.press('Enter');
+    await playing_a_second(page);
+    assert.deepStrictEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
 });
