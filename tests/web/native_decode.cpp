@@ -24,7 +24,13 @@ int main(int argc, char** argv)
     while ((got = std::fread(block, 1, sizeof block, file)) > 0) data.insert(data.end(), block, block + got);
     std::fclose(file);
     if (!music_decoder_open(data.data(), data.size())) return 1;
-    long frames = long(std::atof(argv[2]) * music_decoder_rate);
+    char* end = nullptr;
+    const double seconds = std::strtod(argv[2], &end);
+    if (end == argv[2] || *end != '\0' || !(seconds >= 0.0)) {
+        std::fprintf(stderr, "native_decode: SECONDS must be a number of seconds\n");
+        return 2;
+    }
+    long frames = long(seconds * music_decoder_rate);
     while (frames > 0) {
         music_decoder_step();
         const long take = frames < music_decoder_step_frames ? frames : music_decoder_step_frames;
