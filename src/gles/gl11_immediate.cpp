@@ -9,10 +9,11 @@
 // is split into triangles: a quad (v0, v1, v2, v3) into (v0, v1, v3) and
 // (v1, v2, v3), the diagonal Mesa draws (both end on the quad's provoking
 // vertex), a polygon (convex) into the fan (v0, vi, vi+1), triangles as
-// they are. With flat shading every vertex of a primitive takes the colour of
-// its provoking vertex: the last of a triangle or quad, the first of a
-// polygon; only that vertex is lit. Triangles go into the batch
-// (gl11_draw.cpp). Modes other than triangles, quads and polygons, and
+// they are; each vertex goes into the batch once, the triangles as indices
+// (gl11_draw.cpp). With flat shading every vertex of a primitive takes the
+// colour of its provoking vertex: the last of a triangle or quad, the first
+// of a polygon; only that vertex is lit. A triangle, quad or polygon whose
+// vertices all have one colour is marked so (see gl11_draw.cpp). Modes other than triangles, quads and polygons, and
 // vertices outside glBegin/glEnd, draw nothing. Main thread (the context's).
 #include "gles/gl11_internal.h"
 
@@ -23,6 +24,7 @@ namespace {
 GLenum mode = 0;
 bool inside = false;
 std::vector<Gl11Vertex> primitive;  // the vertices since glBegin
+std::vector<std::uint16_t> fan;     // a polygon's triangles, as indices
 
 bool is_provoking(std::size_t index)
 {
@@ -39,15 +41,27 @@ void clamp_colour(const float* from, float* to)
     for (int i = 0; i < 4; ++i) to[i] = from[i] < 0.0f ? 0.0f : (from[i] > 1.0f ? 1.0f : from[i]);
 }
 
-void emit(const Gl11Vertex& a, const Gl11Vertex& b, const Gl11Vertex& c, const Gl11Vertex* flat_from)
+// Puts vertices p[first .. first + count) into the batch once each, with
+// the triangles given as indices into them. With flat shading every vertex
+// takes the colour of p[provoking]; the group is marked alike when all its
+// colours are equal.
+void emit(const Gl11Vertex* p, std::size_t count, const Gl11Vertex* provoking, const std::uint16_t* triangles,
+          std::size_t triangle_indices)
 {
+    if (gl11_batch.size() + count > gl11_batch_limit) gl11_flush_batch();
     const std::size_t at = gl11_batch.size();
-    gl11_batch.push_back(a);
-    gl11_batch.push_back(b);
-    gl11_batch.push_back(c);
-    if (flat_from)
-        for (std::size_t k = at; k < at + 3; ++k)
-            for (int i = 0; i < 4; ++i) gl11_batch[k].colour[i] = flat_from->colour[i];
+    gl11_batch.insert(gl11_batch.end(), p, p + count);
+    Gl11Vertex* v = &gl11_batch[at];
+    if (provoking)
+        for (std::size_t k = 0; k < count; ++k)
+            for (int i = 0; i < 4; ++i) v[k].colour[i] = provoking->colour[i];
+    bool alike = true;
+    for (std::size_t k = 1; k < count; ++k)
+        for (int i = 0; i < 4; ++i) alike = alike && v[k].colour[i] == v[0].colour[i];
+    for (std::size_t k = 0; k < count; ++k) v[k].uniform = alike ? 1.0f : 0.0f;
+    if (alike) ++gl11_batch_alike;
+    for (std::size_t k = 0; k < triangle_indices; ++k)
+        gl11_indices.push_back(static_cast<std::uint16_t>(at + triangles[k]));
 }
 
 }  // namespace
@@ -107,15 +121,19 @@ void gl11_end()
     const std::vector<Gl11Vertex>& p = primitive;
     const std::size_t n = p.size();
     if (mode == GL_TRIANGLES) {
-        for (std::size_t i = 0; i + 2 < n; i += 3) emit(p[i], p[i + 1], p[i + 2], gl11_flat ? &p[i + 2] : nullptr);
+        static const std::uint16_t triangle[3] = {0, 1, 2};
+        for (std::size_t i = 0; i + 2 < n; i += 3) emit(&p[i], 3, gl11_flat ? &p[i + 2] : nullptr, triangle, 3);
     } else if (mode == GL_QUADS) {
-        for (std::size_t i = 0; i + 3 < n; i += 4) {
-            const Gl11Vertex* flat_from = gl11_flat ? &p[i + 3] : nullptr;
-            emit(p[i], p[i + 1], p[i + 3], flat_from);
-            emit(p[i + 1], p[i + 2], p[i + 3], flat_from);
+        static const std::uint16_t quad[6] = {0, 1, 3, 1, 2, 3};
+        for (std::size_t i = 0; i + 3 < n; i += 4) emit(&p[i], 4, gl11_flat ? &p[i + 3] : nullptr, quad, 6);
+    } else if (mode == GL_POLYGON && n >= 3 && n <= gl11_batch_limit) {
+        fan.clear();
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            fan.push_back(0);
+            fan.push_back(static_cast<std::uint16_t>(i));
+            fan.push_back(static_cast<std::uint16_t>(i + 1));
         }
-    } else if (mode == GL_POLYGON) {
-        for (std::size_t i = 1; i + 1 < n; ++i) emit(p[0], p[i], p[i + 1], gl11_flat ? &p[0] : nullptr);
+        emit(p.data(), n, gl11_flat ? &p[0] : nullptr, fan.data(), fan.size());
     }
     primitive.clear();
 }

@@ -7,6 +7,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "gles/gl11.h"
@@ -17,12 +18,14 @@ struct Gl11Matrix {
     float m[16];
 };
 
-// One vertex as drawn: clip coordinates, the final (lit, clamped) colour and
-// the texture coordinate.
+// One vertex as drawn: clip coordinates, the final (lit, clamped) colour,
+// the texture coordinate, and 1 when all vertices of its primitive (triangle,
+// quad, polygon) have one colour (else 0).
 struct Gl11Vertex {
     float clip[4];
     float colour[4];
     float st[2];
+    float uniform;
 };
 
 // Matrices (gl11_matrix.cpp).
@@ -61,6 +64,9 @@ bool gl11_texture_border_supported();
 
 // Drawing (gl11_draw.cpp).
 extern std::vector<Gl11Vertex> gl11_batch;
+extern std::vector<std::uint16_t> gl11_indices;  // three per triangle, into gl11_batch
+extern std::size_t gl11_batch_alike;             // primitives of one colour in the batch
+constexpr std::size_t gl11_batch_limit = 65535;  // vertices a batch may hold (16-bit indices)
 extern bool gl11_batch_textured_valid;
 void gl11_draw_reset();
 // Draws what was collected with the current state, if anything.

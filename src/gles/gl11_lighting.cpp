@@ -128,8 +128,7 @@ void gl11_lightfv(unsigned int light, unsigned int name, const float* p)
     case GL_SPECULAR: set4(l.specular, p[0], p[1], p[2], p[3]); break;
     case GL_POSITION: {
         const float* m = gl11_top_modelview().m;
-        for (int i = 0; i < 4; ++i)
-            l.position[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i] * p[3];
+        for (int i = 0; i < 4; ++i) l.position[i] = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i] * p[3];
         update_direction(l);
         break;
     }

@@ -58,8 +58,9 @@ bool gl11_texture_border_supported()
             minor = version[12] - '0';
         }
         border_support = (major > 3 || (major == 3 && minor >= 2)) ||
-            (extensions && (std::strstr(extensions, "GL_EXT_texture_border_clamp") ||
-                            std::strstr(extensions, "GL_OES_texture_border_clamp")));
+            (extensions &&
+             (std::strstr(extensions, "GL_EXT_texture_border_clamp") ||
+              std::strstr(extensions, "GL_OES_texture_border_clamp")));
     }
     return border_support > 0;
 }

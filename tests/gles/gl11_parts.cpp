@@ -339,6 +339,49 @@ void depth_and_culling()
     glPopMatrix();
 }
 
+// Many faint textured cards blended over each other, as the frames scene
+// draws them: small differences add up here.
+void translucent_stack()
+{
+    GLuint name = checker_texture(GL_CLAMP);
+    glEnable(GL_BLEND);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -4.0f);
+    glRotatef(23.0f, -1.0f, 1.0f, 0.0f);
+    float a = 0.0f;
+    for (int i = 0; i < 40; ++i, a += 3.1415f) {
+        glPushMatrix();
+        glColor4f(0.6f, 0.6f, 0.7f, 0.1f);
+        glRotatef(a, 1.0f, 0.0f, 0.0f);
+        glRotatef(7.0f + a, 0.0f, 1.0f, 0.0f);
+        glRotatef(3.0f - a, 0.0f, 0.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glTexCoord2f(1, 1);
+        glVertex3f(1.5f, -1.7f, 0);
+        glTexCoord2f(1, 0);
+        glVertex3f(1.5f, 1.7f, 0);
+        glTexCoord2f(0, 0);
+        glVertex3f(-1.5f, 1.7f, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(-1.5f, -1.7f, 0);
+        glEnd();
+        glBegin(GL_QUADS);
+        glTexCoord2f(1, 0);
+        glVertex3f(-1.5f, -1.7f, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(-1.5f, 1.7f, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(1.5f, 1.7f, 0);
+        glTexCoord2f(0, 0);
+        glVertex3f(1.5f, -1.7f, 0);
+        glEnd();
+        glPopMatrix();
+    }
+    glPopMatrix();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &name);
+}
+
 struct Case {
     const char* name;
     void (*draw)();
@@ -358,6 +401,7 @@ const Case cases[] = {
     {"texture_zero", texture_zero},
     {"scissor", scissor},
     {"depth_and_culling", depth_and_culling},
+    {"translucent_stack", translucent_stack},
 };
 
 void print_matrix(FILE* out, const char* label, GLenum which)
@@ -398,8 +442,8 @@ void write_queries(FILE* out)
     print_integer(out, "two_side", GL_LIGHT_MODEL_TWO_SIDE);
     print_integer(out, "blend_src", GL_BLEND_SRC);
     print_integer(out, "blend_dst", GL_BLEND_DST);
-    const GLenum caps[] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_LIGHTING, GL_COLOR_MATERIAL, GL_TEXTURE_2D,
-                           GL_CULL_FACE, GL_SCISSOR_TEST, GL_LIGHT0};
+    const GLenum caps[] = {GL_BLEND,      GL_DEPTH_TEST, GL_STENCIL_TEST, GL_LIGHTING, GL_COLOR_MATERIAL,
+                           GL_TEXTURE_2D, GL_CULL_FACE,  GL_SCISSOR_TEST, GL_LIGHT0};
     glEnable(GL_BLEND);
     glEnable(GL_LIGHTING);
     for (GLenum cap : caps) std::fprintf(out, "enabled 0x%04x %d\n", cap, glIsEnabled(cap) == GL_TRUE ? 1 : 0);
