@@ -5,8 +5,7 @@
 // blending leaves the destination's alpha below 1 and the page would show
 // through; no antialiasing, as on the desktop), loads the 25 textures with
 // our PNG loader from the files packed with the page, builds the fixed
-// geometry and sets the fixed OpenGL state, mirrored vertically (see
-// web_open). web_reset starts a play afresh
+// geometry and sets the fixed OpenGL state. web_reset starts a play afresh
 // (scene 1, clocks 0, twinkles and rand() as at start). web_tick runs one
 // 20 ms tick of the timeline on the position the music reached at that step;
 // web_draw draws a frame (the browser shows it when the script returns);
@@ -66,17 +65,6 @@ EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer)
     build_meshes();
     glViewport(0, 0, picture_width, picture_height);
     set_fixed_state();
-    // The picture is drawn upside down and the page turns it back (the
-    // canvas is mirrored vertically). A pixel centre that falls exactly on
-    // a horizontal edge, as the letterbox bars' edges do, is then given to
-    // the same side as on the desktop: WebGL here rasterises with the
-    // opposite tie-break (ANGLE on SwiftShader draws y-down), which would
-    // move a bar's edge by a row. Mirroring the clip y turns the winding
-    // too, so front faces are the clockwise ones.
-    glMatrixMode(GL_PROJECTION);
-    glScalef(1.0f, -1.0f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glFrontFace(GL_CW);
     timeline_end = catch_end;
     return 1;
 }

@@ -8,7 +8,7 @@
 // SwiftShader (DEMO_WEB_GL=swiftshader) snaps vertices to 1/16 pixel: the
 // letterbox bars' edges, 0.008 pixel inside a pixel centre, become ties that
 // it gives to the other side, one row of 640 pixels, and some moments fall
-// to 32-35 dB for that row alone.
+// to 33-35 dB for that row alone.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');

@@ -208,18 +208,6 @@ function set_up_play() {
 
 // ---- Capture --------------------------------------------------------------
 
-// The canvas as a PNG data URL, turned upright (the demo draws it upside
-// down and the page's style turns it back for the eye).
-function upright_png() {
-  const upright = document.createElement('canvas');
-  upright.width = canvas.width;
-  upright.height = canvas.height;
-  const context = upright.getContext('2d');
-  context.translate(0, canvas.height);
-  context.scale(1, -1);
-  context.drawImage(canvas, 0, 0);
-  return upright.toDataURL('image/png');
-}
 
 const shot = { next_frame: 0, ticks_run: 0 };
 
@@ -238,7 +226,7 @@ function capture_frame(k) {
     else Module._web_draw();
   }
   shot.next_frame = k + 1;
-  return upright_png();
+  return canvas.toDataURL('image/png');
 }
 
 // demo-capture's stills: for each offset (in frames) and each scene, the
@@ -272,7 +260,7 @@ function capture_stills(offsets) {
       continue;
     }
     Module._web_draw();
-    const png = upright_png();
+    const png = canvas.toDataURL('image/png');
     for (const still of wanted.get(f)) stills.push({ offset: still.offset, scene: still.scene, k: f, png });
     wanted.delete(f);
     if (stills.length === offsets.length * 10) return stills;
