@@ -14,9 +14,11 @@
 // Capture (?capture): no sound and no animation loop; the script steps the
 // music on decoded samples in the page and window.demo_capture.frame(k) draws
 // frame k exactly as demo-capture's frame k (the same ticks before it) and
-// returns the canvas as a PNG data URL.
+// returns the canvas as a PNG data URL; demo_capture.stills(offsets) gives
+// the frames that many frames into each scene, as demo-capture --stills.
 //
-// What it records for tests and measures, in window.demo_log: state,
+// What it records for tests and measures, in window.demo_log: state
+// (loading, waiting, starting, playing, stopped, capture or failed),
 // frames ([heard seconds, scene] per frame drawn), marks (per tick: [k, order,
 // row]), stops (why each play ended), audio_hash (SHA-256 of the first
 // keep_audio seconds the worklet decoded, with ?keep_audio=S).
@@ -36,7 +38,7 @@ const canvas = document.getElementById('canvas');
 const screen_box = document.getElementById('screen');
 const message = document.getElementById('message');
 
-const demo_log = { state: 'loading', frames: [], marks: [], stops: [], audio_hash: null, errors: [] };
+const demo_log = { state: 'loading', frames: [], marks: [], stops: [], audio_hash: null };
 window.demo_log = demo_log;
 
 function show_screen(html) {
