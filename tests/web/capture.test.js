@@ -8,7 +8,7 @@
 // SwiftShader (DEMO_WEB_GL=swiftshader) snaps vertices to 1/16 pixel: the
 // letterbox bars' edges, 0.008 pixel inside a pixel centre, become ties that
 // it gives to the other side, one row of 640 pixels, and some moments fall
-// to 33-35 dB for that row alone.
+// to 32.9-34.5 dB for that row alone (8 of 30 here).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
