@@ -12,7 +12,7 @@
 // that matrix, lighting and colour changes never interrupt a run; the array
 // is drawn in one call when a state the rasteriser sees changes (texture,
 // blend, depth, culling, scissor, viewport), before clears, read-backs and
-// texture uploads, and at gl11_flush.
+// texture uploads, and at gl11_flush and gl11_finish.
 //
 // All calls come from the thread whose OpenGL ES context is current (the main
 // thread in every program here). Failures follow OpenGL: a call it does not
@@ -96,7 +96,8 @@ void gl11_flush(void);
 
 // The layer's own calls (no OpenGL 1.1 counterpart).
 // Forgets everything about the current context and returns to OpenGL's
-// initial state; call it after a context is made current or destroyed.
+// initial state. Call it once the context is current, before any other call
+// here, and again after a context is destroyed or another made current.
 void gl11_reset(void);
 // Draw calls made since the last gl11_reset.
 long gl11_draw_calls(void);

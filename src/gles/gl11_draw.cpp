@@ -30,21 +30,20 @@ bool ready = false, usable = false;
 long draw_calls = 0;
 GLuint program_in_use = 0;
 
-// With OpenGL ES 3 and GL_NV_shader_noperspective_interpolation, a primitive
-// whose vertices have one colour takes that colour exactly, from a varying
-// interpolated linearly in the window, as Mesa draws such a primitive; other
-// primitives interpolate the colour with perspective, as Mesa does.
-// (Interpolated with perspective, a colour alike at every vertex comes out a
-// unit in the last place off here and there, enough to round a level the
-// other way, which blending many faint layers adds up.) A batch without such
-// primitives uses a program that reads the perspective colour alone. (A
-// program that reads the linear colour alone, for batches of such
-// primitives only, gave pixels a level off on llvmpipe, as if another
-// rasteriser path took it: they read both.) Without the extension (OpenGL ES
-// 2, WebGL) colours are interpolated with perspective.
-std::string vertex_source(bool linear)
+// With OpenGL ES 3 (WebGL 2), a primitive whose vertices have one colour
+// takes that colour exactly, from a flat varying, as Mesa draws such a
+// primitive; other primitives interpolate the colour with perspective, as
+// Mesa does. (Interpolated with perspective, a colour alike at every vertex
+// comes out a unit in the last place off here and there, enough to round a
+// level the other way, which blending many faint layers adds up.) A batch
+// without such primitives uses a program that reads the perspective colour
+// alone. (A program that read the exact colour alone, for batches of such
+// primitives only, drew pixels a level off on llvmpipe, as if another
+// rasteriser path took it, and was no faster.) With OpenGL ES 2 (WebGL 1)
+// colours are interpolated with perspective.
+std::string vertex_source(bool es3)
 {
-    if (!linear)
+    if (!es3)
         return "attribute vec4 a_clip;\n"
                "attribute vec4 a_colour;\n"
                "attribute vec2 a_st;\n"
@@ -56,14 +55,13 @@ std::string vertex_source(bool linear)
                "    v_st = a_st;\n"
                "}\n";
     return "#version 300 es\n"
-           "#extension GL_NV_shader_noperspective_interpolation : require\n"
            "in vec4 a_clip;\n"
            "in vec4 a_colour;\n"
            "in vec2 a_st;\n"
            "in float a_uniform;\n"
            "out vec4 v_colour;\n"
-           "noperspective out vec4 v_uniform_colour;\n"
-           "noperspective out float v_uniform;\n"
+           "flat out vec4 v_uniform_colour;\n"
+           "flat out float v_uniform;\n"
            "out vec2 v_st;\n"
            "void main() {\n"
            "    gl_Position = a_clip;\n"
@@ -77,12 +75,12 @@ std::string vertex_source(bool linear)
 // A straight line of code for each way of colouring, as Mesa's own
 // fixed-function shaders are (a single program choosing by uniforms gave
 // pixels a level off more often).
-std::string fragment_source(bool linear, int texturing, int colouring)
+std::string fragment_source(bool es3, int texturing, int colouring)
 {
     const char* texel = texturing == 0 ? ""
         : texturing == 1               ? " * TEXTURE(u_texture, v_st)"
                                        : " * TEXTURE(u_texture, clamp(v_st, 0.0, 1.0))";
-    if (!linear)
+    if (!es3)
         return std::string("#define TEXTURE texture2D\n"
                            "precision highp float;\n"
                            "uniform sampler2D u_texture;\n"
@@ -92,13 +90,12 @@ std::string fragment_source(bool linear, int texturing, int colouring)
             texel + "; }\n";
     const char* colour = colouring == 0 ? "(v_uniform > 0.5 ? v_uniform_colour : v_colour)" : "v_colour";
     return std::string("#version 300 es\n"
-                       "#extension GL_NV_shader_noperspective_interpolation : require\n"
                        "#define TEXTURE texture\n"
                        "precision highp float;\n"
                        "uniform sampler2D u_texture;\n"
                        "in vec4 v_colour;\n"
-                       "noperspective in vec4 v_uniform_colour;\n"
-                       "noperspective in float v_uniform;\n"
+                       "flat in vec4 v_uniform_colour;\n"
+                       "flat in float v_uniform;\n"
                        "in vec2 v_st;\n"
                        "out vec4 colour;\n"
                        "void main() { colour = ") +
@@ -160,14 +157,14 @@ void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset)
 }
 
 // Links the six programs; false (and none kept) when one fails.
-bool link_all(bool linear)
+bool link_all(bool es3)
 {
     for (int texturing = 0; texturing < 3; ++texturing)
         for (int colouring = 0; colouring < 2; ++colouring) {
-            // Without linear colours the colouring makes no difference.
+            // Without exact colours the colouring makes no difference.
             GLuint& p = programs[texturing][colouring];
-            p = linear || colouring == 0 ? link(vertex_source(linear), fragment_source(linear, texturing, colouring))
-                                         : programs[texturing][0];
+            p = es3 || colouring == 0 ? link(vertex_source(es3), fragment_source(es3, texturing, colouring))
+                                      : programs[texturing][0];
             if (p) continue;
             for (auto& row : programs)
                 for (GLuint& q : row) q = 0;
@@ -179,9 +176,9 @@ bool link_all(bool linear)
 void make_ready()
 {
     ready = true;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const bool linear = extensions && std::strstr(extensions, "GL_NV_shader_noperspective_interpolation");
-    if (!(linear && link_all(true)) && !link_all(false)) return;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));  // "OpenGL ES 3.2 Mesa ..."
+    const bool es3 = version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3';
+    if (!(es3 && link_all(true)) && !link_all(false)) return;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glGenBuffers(1, &index_buffer);
