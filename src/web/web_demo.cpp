@@ -36,6 +36,8 @@ namespace {
 
 constexpr int picture_width = 640, picture_height = 480;
 
+int webgl_version = 0;  // the context's: 2 or 1; written by web_open only
+
 void catch_end(int) { web_end_reached = true; }
 
 }  // namespace
@@ -52,10 +54,17 @@ EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer)
     attributes.antialias = false;
     attributes.premultipliedAlpha = false;
     attributes.preserveDrawingBuffer = keep_drawing_buffer != 0;
-    attributes.majorVersion = 1;
+    // WebGL 2 (OpenGL ES 3), where the layer draws one-colour primitives
+    // from a flat varying; WebGL 1 (OpenGL ES 2) otherwise.
+    attributes.majorVersion = 2;
     attributes.minorVersion = 0;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) {
+        attributes.majorVersion = 1;
+        context = emscripten_webgl_create_context("#canvas", &attributes);
+    }
     if (context <= 0) return 0;
+    webgl_version = attributes.majorVersion;
     emscripten_webgl_make_context_current(context);
     gl11_reset();  // the layer starts from OpenGL's initial state in this context
     emscripten_set_canvas_element_size("#canvas", picture_width, picture_height);
@@ -106,6 +115,7 @@ EMSCRIPTEN_KEEPALIVE void web_pass()
     glFlush();
 }
 
+EMSCRIPTEN_KEEPALIVE int web_webgl_version() { return webgl_version; }
 EMSCRIPTEN_KEEPALIVE int web_scene() { return relaxed(demo_state.scene_id); }
 EMSCRIPTEN_KEEPALIVE int web_ended() { return web_end_reached ? 1 : 0; }
 }

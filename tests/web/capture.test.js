@@ -49,6 +49,7 @@ test('capture-mode frames match demo-capture at the same frames', async () => {
     const { page, errors } = await open_page(browser, server.url + '?capture');
     await wait_in_page(page, () => window.demo_log.state === 'capture' || window.demo_log.state === 'failed',
       60000, 'capture mode');
+    console.log(`# WebGL ${await page.evaluate(() => window.demo_log.webgl)}`);
     const stills = await page.evaluate((o) => window.demo_capture.stills(o), offsets);
     assert.ok(stills, 'the timeline ended before every still was drawn');
     assert.strictEqual(stills.length, offsets.length * 10);

@@ -18,7 +18,8 @@
 // the frames that many frames into each scene, as demo-capture --stills.
 //
 // What it records for tests and measures, in window.demo_log: state
-// (loading, waiting, starting, playing, stopped, capture or failed),
+// (loading, waiting, starting, playing, stopped, capture or failed), webgl
+// (the context's version, 2 or 1),
 // frames ([heard seconds, scene] per frame drawn), marks (per tick: [k, order,
 // row]), stops (why each play ended), audio_hash (SHA-256 of the first
 // keep_audio seconds the worklet decoded, with ?keep_audio=S).
@@ -293,6 +294,7 @@ function runtime_ready() {
     fail('This demo needs WebGL, which this browser does not offer.');
     return;
   }
+  demo_log.webgl = Module._web_webgl_version();
   if (capture) set_up_capture();
   else set_up_play();
 }
