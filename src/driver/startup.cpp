@@ -25,15 +25,14 @@
 // returns, the main thread sleeping inside display. Unset, or anything but a
 // positive number, it does nothing.
 #include "driver/startup.h"
-#include "state/music_handle.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 
+#include "driver/fixed_state.h"
 #include "driver/frame.h"
 #include "driver/full_screen.h"
 #include "driver/present.h"
@@ -44,6 +43,7 @@
 #include "platform/data_folder.h"
 #include "platform/process_end.h"
 #include "scenes/scenes.h"
+#include "state/music_handle.h"
 #include "state/textures.h"
 
 namespace {
@@ -107,19 +107,7 @@ void reshape(int width, int height)
     // centred 4:3 rectangle. Either way the rest of the window stays black.
     const PictureRect viewport = frame_viewport(width, height);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, double(picture_width) / double(picture_height), 0.5, 400.0);
-    glEnable(GL_CULL_FACE);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
-    glDepthFunc(GL_LEQUAL);
-    glMatrixMode(GL_MODELVIEW);
-    glClearDepth(20.0);
-    glEnable(GL_COLOR_MATERIAL);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_TEXTURE_2D);
-    glLoadIdentity();
+    set_fixed_state();
 }
 
 void keyboard(unsigned char key, int, int)

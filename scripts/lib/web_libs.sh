@@ -1,0 +1,126 @@
+# Sourced by scripts/web: builds zlib, libpng and libopenmpt for WebAssembly
+# from Debian's own sources with emcc, once per source version, into a cache
+# outside the clone (WEB_LIBS_CACHE, default ~/.cache/prism-weather-web), so
+# that a fresh clone or a CI run reuses them. Each library lands in
+# <cache>/<lib>-<version>/{include,lib}; a build that fails leaves nothing
+# there (it is built in a scratch folder and moved in place at the end).
+#
+# web_libs_sources   adds a deb-src line for the archive's suites when apt has
+#                    none (and says so), then apt-get update
+# web_libs_build     builds what the cache lacks; prints nothing but progress
+#                    notes; sets WEB_ZLIB, WEB_PNG, WEB_OPENMPT to the folders
+# Needs: emscripten, dpkg-dev (apt-get source), autotools-dev (config.sub).
+
+WEB_LIBS_CACHE=${WEB_LIBS_CACHE:-$HOME/.cache/prism-weather-web}
+
+web_libs_sources() {
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 0
+  fi
+  local list=/etc/apt/sources.list.d/web-build-src.sources
+  echo "scripts/web: adding $list (deb-src for bookworm) so that apt-get source finds Debian's sources"
+  $sudo tee "$list" >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  $sudo apt-get update -qq
+}
+
+# The source package's version Debian would give, e.g. 1:1.2.13.dfsg-1.
+web_src_version() {
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -1
+}
+
+# Fetches a source package into $2 (a fresh folder), prints the unpacked folder.
+web_fetch_source() {
+  local pkg=$1 dir=$2
+  mkdir -p "$dir"
+  (cd "$dir" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
+    echo "scripts/web: apt-get source $pkg failed" >&2
+    return 1
+  }
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1
+}
+
+web_build_zlib() {
+  local out=$1 tmp=$2 src
+  src=$(web_fetch_source zlib "$tmp") || return 1
+  mkdir -p "$tmp/out/include" "$tmp/out/lib" "$tmp/obj"
+  local f
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -c "$src/$f.c" -o "$tmp/obj/$f.o" || return 1
+  done
+  emar rcs "$tmp/out/lib/libz.a" "$tmp"/obj/*.o || return 1
+  cp "$src/zlib.h" "$src/zconf.h" "$tmp/out/include/"
+  mv "$tmp/out" "$out"
+}
+
+web_build_png() {
+  local out=$1 tmp=$2 zlib=$3 src
+  src=$(web_fetch_source libpng1.6 "$tmp") || return 1
+  mkdir -p "$tmp/out/include" "$tmp/out/lib" "$tmp/obj"
+  cp "$src/scripts/pnglibconf.h.prebuilt" "$src/pnglibconf.h"
+  local f
+  for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+    emcc -O2 -I"$src" -I"$zlib/include" -c "$src/$f.c" -o "$tmp/obj/$f.o" || return 1
+  done
+  emar rcs "$tmp/out/lib/libpng.a" "$tmp"/obj/*.o || return 1
+  cp "$src/png.h" "$src/pngconf.h" "$src/pnglibconf.h" "$tmp/out/include/"
+  mv "$tmp/out" "$out"
+}
+
+web_build_openmpt() {
+  local out=$1 tmp=$2 src
+  src=$(web_fetch_source libopenmpt "$tmp") || return 1
+  cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/build-aux/" 2>/dev/null ||
+    cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/"
+  (
+    cd "$src" &&
+      emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$tmp/out" \
+        --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
+        --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
+        --without-vorbisfile --without-portaudio --without-portaudiocpp --without-pulseaudio \
+        --without-sndfile --without-flac >"$tmp/configure.log" 2>&1 &&
+      emmake make -j"$(nproc)" >"$tmp/make.log" 2>&1 &&
+      emmake make install >"$tmp/install.log" 2>&1
+  ) || {
+    echo "scripts/web: libopenmpt's build failed, logs in $tmp" >&2
+    return 1
+  }
+  mv "$tmp/out" "$out"
+}
+
+# web_lib NAME SOURCE_PACKAGE BUILDER [ARGS]: the cached folder, built if missing.
+web_lib() {
+  local name=$1 pkg=$2 builder=$3
+  shift 3
+  local version dir tmp
+  version=$(web_src_version "$pkg")
+  [ -n "$version" ] || {
+    echo "scripts/web: no source version for $pkg (is there a deb-src line?)" >&2
+    return 1
+  }
+  dir=$WEB_LIBS_CACHE/$name-${version//[:~]/_}
+  if [ ! -d "$dir" ]; then
+    echo "scripts/web: building $name $version for WebAssembly (once, cached in $dir)" >&2
+    mkdir -p "$WEB_LIBS_CACHE"
+    tmp=$(mktemp -d "$WEB_LIBS_CACHE/.build-$name.XXXXXX")
+    if ! "$builder" "$dir" "$tmp" "$@"; then
+      return 1
+    fi
+    rm -rf "$tmp"
+  fi
+  echo "$dir"
+}
+
+web_libs_build() {
+  WEB_ZLIB=$(web_lib zlib zlib web_build_zlib) || return 1
+  WEB_PNG=$(web_lib libpng libpng1.6 web_build_png "$WEB_ZLIB") || return 1
+  WEB_OPENMPT=$(web_lib libopenmpt libopenmpt web_build_openmpt) || return 1
+  export WEB_ZLIB WEB_PNG WEB_OPENMPT
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# scripts/web test: the page's tests in headless Chromium (tests/web/*.test.js,
+# node's test runner, puppeteer-core from tests/web/package-lock.json).
+# Builds the page (scripts/web build) and the native programs the tests
+# compare with (demo-capture, web_native_decode, in build/), installs the npm
+# packages when the lock file changed, runs the tests one file at a time and
+# adds a "web" line to the tally (scripts/lib/tally.sh): printed here when no
+# caller owns the tally, left to scripts/test otherwise. Arguments go to
+# node --test (e.g. --test-name-pattern=capture). Status 0 only when every
+# test passed. Logs and the tests' pictures go to build/web-test/.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+. scripts/lib/tally.sh
+own_tally=0
+tally_begin && own_tally=1
+
+finish() {
+  local status=$1 note=$2 passed=${3:-0} failed=${4:-0} skipped=${5:-0}
+  tally_add web "$status" "$passed" "$failed" "$skipped" 0 "$note"
+  if [ $own_tally = 1 ]; then
+    tally_print || status=1
+    rm -f "$DEMO_TALLY_FILE"
+  fi
+  exit "$status"
+}
+
+scripts/web build || finish 1 "scripts/web build failed"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  cmake --build build -j"$(nproc)" --target demo-capture web_native_decode >/dev/null ||
+  finish 1 "the native programs did not build"
+command -v node >/dev/null && command -v npm >/dev/null || finish 1 "node and npm are needed"
+lock=tests/web/package-lock.json
+stamp=tests/web/node_modules/.installed-lock
+if ! cmp -s "$lock" "$stamp"; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || finish 1 "npm ci failed in tests/web"
+  cp "$lock" "$stamp"
+fi
+
+out=build/web-test
+mkdir -p "$out"
+log=$out/node-test.log
+export DEMO_WEB_OUT=$root/$out
+node --test --test-concurrency=1 --test-reporter=tap "$@" tests/web/*.test.js 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+count() { sed -n "s/^# $1 \([0-9]*\)$/\1/p" "$log" | tail -1; }
+passed=$(count pass) failed=$(count fail) skipped=$(count skipped)
+finish "$status" "tests in headless Chromium" "${passed:-0}" "${failed:-0}" "${skipped:-0}"

@@ -1,0 +1,121 @@
+// web_demo.cpp: the demo in a web page: the entry points that the page's
+// script (web/demo_page.js) calls on the main thread.
+//
+// web_open makes the WebGL context on the page's 640x480 canvas (no alpha:
+// blending leaves the destination's alpha below 1 and the page would show
+// through; no antialiasing, as on the desktop), loads the 25 textures with
+// our PNG loader from the files packed with the page, builds the fixed
+// geometry and sets the fixed OpenGL state. web_reset starts a play afresh
+// (scene 1, clocks 0, twinkles and rand() as at start). web_tick runs one
+// 20 ms tick of the timeline on the position the music reached at that step;
+// web_draw draws a frame (the browser shows it when the script returns);
+// web_pass only advances what a frame advances (capture mode, frames not
+// drawn). The script asks web_scene and web_ended after each call.
+//
+// Failures: web_open returns 0 when the browser gives no WebGL context; a
+// texture that fails to load stays 0 and draws untextured, as on the desktop.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "driver/fixed_state.h"
+#include "driver/frame.h"
+#include "driver/timeline.h"
+#include "geometry/mesh.h"
+#include "gles/gl11.h"
+#include "platform/glibc_rand.h"
+#include "scenes/scenes.h"
+#include "state/demo_state.h"
+#include "state/textures.h"
+#include "web/web_platform.h"
+
+namespace {
+
+constexpr int picture_width = 640, picture_height = 480;
+
+int webgl_version = 0;  // the context's: 2 or 1; written by web_open only
+
+void catch_end(int) { web_end_reached = true; }
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer)
+{
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.premultipliedAlpha = false;
+    attributes.preserveDrawingBuffer = keep_drawing_buffer != 0;
+    // WebGL 2 (OpenGL ES 3), where the layer draws one-colour primitives
+    // from a flat varying; WebGL 1 (OpenGL ES 2) otherwise.
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) {
+        attributes.majorVersion = 1;
+        context = emscripten_webgl_create_context("#canvas", &attributes);
+    }
+    if (context <= 0) return 0;
+    webgl_version = attributes.majorVersion;
+    emscripten_webgl_make_context_current(context);
+    gl11_reset();  // the layer starts from OpenGL's initial state in this context
+    emscripten_set_canvas_element_size("#canvas", picture_width, picture_height);
+
+    load_textures();
+    build_grid();
+    build_meshes();
+    glViewport(0, 0, picture_width, picture_height);
+    set_fixed_state();
+    timeline_end = catch_end;
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_reset()
+{
+    reset_demo_state();
+    glibc_rand_seed(1);
+    std::fill(twinkle_alpha, twinkle_alpha + twinkle_columns, 0.0f);
+    twinkle_index = 0;
+    web_end_reached = false;
+    web_position = music_position(0, 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_tick(int order, int row)
+{
+    web_position = music_position(uint32_t(order), uint32_t(row));
+    tick();
+}
+
+// The layer draws what it collected at the flush; the browser shows the
+// canvas when the script returns.
+EMSCRIPTEN_KEEPALIVE void web_draw()
+{
+    draw_frame();
+    glFlush();
+}
+
+// As a frame that is drawn: the twinkle's column is chosen and the twinkle
+// rows' alphas advance (their cards fall outside a scissor box of no pixels).
+EMSCRIPTEN_KEEPALIVE void web_pass()
+{
+    choose_twinkle();
+    if (relaxed(demo_state.scene_id) == 10) return;
+    glScissor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    draw_twinkles();
+    glDisable(GL_SCISSOR_TEST);
+    glFlush();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_webgl_version() { return webgl_version; }
+EMSCRIPTEN_KEEPALIVE int web_scene() { return relaxed(demo_state.scene_id); }
+EMSCRIPTEN_KEEPALIVE int web_ended() { return web_end_reached ? 1 : 0; }
+}
