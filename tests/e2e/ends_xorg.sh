@@ -66,8 +66,12 @@ kill_server() { kill "$xorg_pid" && wait "$xorg_pid" 2>/dev/null; }
 check_while_running() {
   [ "$two_monitors" = 1 ] || return 0
   local geometry="" shot="$work/screen.png" region largest
+  local window=$2
   for _ in $(seq 40); do
-    geometry=$(xwininfo -id "$2" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    # Found again when the one seen is gone: a window listed a moment before
+    # it was destroyed (seen once under openbox on a busy machine).
+    xwininfo -id "$window" >/dev/null 2>&1 || window=$(demo_window)
+    geometry=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
       /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h "+" x "+" y }')
     [ "$geometry" = "1920x1080+1920+0" ] && break
     sleep 0.05
