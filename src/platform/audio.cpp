@@ -20,11 +20,12 @@
 // consumes the music at real-time speed; no output at all leaves the music
 // still and the position where it started. A device lost while playing (the
 // sound server killed) stops SDL's calls with some drivers (its PipeWire
-// driver calls from the server's own thread); then audio_position, which the
-// timer thread calls every 20 ms, finds the calls stopped and takes over: it
-// decodes, into nothing, the music due since the last call, under the
-// device's lock, so the position keeps real time (silently) to the end. Nothing is printed: libasound's
-// error printing is silenced before SDL probes ALSA.
+// driver calls from the server's own thread); then audio_rows_heard (or
+// audio_position), which the timer thread calls every 20 ms, finds the calls
+// stopped and takes over: it decodes, into nothing, the music due since the
+// last call, under the device's lock, so the position keeps real time
+// (silently) to the end. Nothing is printed: libasound's error printing is
+// silenced before SDL probes ALSA.
 #include "platform/audio.h"
 
 #include <SDL2/SDL.h>
@@ -221,9 +222,10 @@ void keep_real_time(uint64_t& rendered)
     }
 }
 
-// Called by audio_position: once SDL's calls have stopped on a device that
-// was playing, decodes the music due since then into nothing and publishes
-// it as if handed over, keeping the position in real time.
+// Called by audio_position and audio_rows_heard: once SDL's calls have
+// stopped on a device that was playing, decodes the music due since then into
+// nothing and publishes it as if handed over, keeping the position in real
+// time.
 void keep_music_without_output()
 {
     if (device == 0 || paced) return;
@@ -350,6 +352,7 @@ uint32_t audio_position(uint32_t handle)
 size_t audio_rows_heard(uint32_t handle, uint64_t& next, uint32_t* positions, size_t capacity)
 {
     if (!audio_module(handle) || handle != playing_handle.load(std::memory_order_relaxed) || capacity == 0) return 0;
+    keep_music_without_output();
     const uint64_t heard = heard_frame();
     for (;;) {
         const uint64_t written = marks_written.load(std::memory_order_acquire);
