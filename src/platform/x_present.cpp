@@ -22,6 +22,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
+
 namespace {
 
 // All written by x_present_open and x_present_close only (main thread).
@@ -65,7 +67,7 @@ bool make_image(Visual* visual, int at)
     // Marked for removal at once: it goes when both sides have detached, even
     // if the process ends without x_present_close.
     shmctl(segment.shmid, IPC_RMID, nullptr);
-    if (address == reinterpret_cast<void*>(-1)) return false;
+    if (reinterpret_cast<intptr_t>(address) == -1) return false;  // shmat's failure
     segment.shmaddr = image->data = static_cast<char*>(address);
     segment.readOnly = True;
     // A server that cannot reach our memory (another machine, another IPC
