@@ -3,7 +3,8 @@
 # screen of 640x480 and of 1920x1080 (where it scales the 640x480 picture
 # into the centred 1440x1080 rectangle), one run after the other, each the
 # whole timing module (tests/data/timing.it, 28.4 s, which ends the demo by
-# itself). Frames are counted at the buffer swap by tests/support/scene_probe.c.
+# itself). Frames are counted at the buffer swap (or the X server's scaled
+# composite that replaces it) by tests/support/scene_probe.c.
 # Prints per screen the frames, the mean frame time and the ratio of the two
 # counts, with the load average before each run: on a shared machine the
 # wall-clock figures follow it. So it also prints the processor time per

@@ -11,7 +11,9 @@
 // into a window, so the rasteriser covers the same pixels as in a window and
 // the frame equals the one a 640x480 window shows pixel for pixel (drawn the
 // other way up, a few pixels a frame at polygon edges differ on llvmpipe); the
-// blit turns it the right way up. Where framebuffer objects are missing (an
+// blit turns it the right way up. Where the X server can scale (XRender and
+// MIT-SHM, platform/x_present.h) it does so instead of the blit, and the frame
+// is not swapped: the window never receives the full-size GL buffer. Where framebuffer objects are missing (an
 // OpenGL before 3.0 without the ARB extension, or an incomplete framebuffer)
 // present_open returns false and the frames are drawn straight into the window.
 #define GL_GLEXT_PROTOTYPES 1  // before any OpenGL header: the framebuffer calls
@@ -24,6 +26,7 @@
 #include <cstring>
 
 #include "platform/framebuffer.h"
+#include "platform/x_present.h"
 
 GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open and present_close only
 bool picture_top_row_first;                                 // written by present_open and present_close only
@@ -74,11 +77,15 @@ bool present_open()
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
     if (!complete) present_close();
     picture_top_row_first = complete && driver_has(4, 5, "GL_ARB_clip_control");
+    // The X server scales when it can (XRender over shared memory); without
+    // those, or without a window (an offscreen test), the blit below does.
+    if (complete) x_present_open(picture_width, picture_height);
     return complete;
 }
 
 void present_close()
 {
+    x_present_close();
     framebuffer_delete(picture_framebuffer, picture_colour, picture_depth);
     window_framebuffer = 0;
     picture_top_row_first = false;
@@ -114,10 +121,19 @@ void present_begin()
     if (picture_top_row_first) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 }
 
-void present_end()
+bool present_end()
 {
-    if (!scaled) return;
+    if (!scaled) return false;
     const PictureRect picture = centred_picture(window_width, window_height);
+    if (x_present_ready()) {
+        // Read from the picture's framebuffer, then the window's bound again
+        // for the next frame's start; the rectangle counted from the top.
+        x_present_show(picture_top_row_first, picture.x, window_height - picture.y - picture.height, picture.width,
+                       picture.height, window_width, window_height);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
+        if (picture_top_row_first) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        return true;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
     // The whole window cleared, then the picture over it: on llvmpipe a whole
     // clear costs a fifth of clearing the two borders alone with the scissor.
@@ -128,4 +144,5 @@ void present_end()
     glBlitFramebuffer(0, bottom, picture_width, picture_height - bottom, picture.x, picture.y,
                       picture.x + picture.width, picture.y + picture.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
+    return false;
 }

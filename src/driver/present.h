@@ -12,7 +12,9 @@
 // present_open makes the framebuffer once, with the window's context current;
 // where the driver has no framebuffer objects nothing is made, it returns
 // false and frames are drawn straight into the centred rectangle of the
-// window instead. Nothing is remade when the window's size changes.
+// window instead. Nothing is remade when the window's size changes. With a
+// window whose server offers XRender and MIT-SHM, present_open also prepares
+// the server's scaling, which then replaces the OpenGL blit and the swap.
 #pragma once
 
 #include <GL/gl.h>
@@ -49,9 +51,11 @@ PictureRect centred_picture(int width, int height);
 PictureRect frame_viewport(int width, int height);
 
 // Around draw_frame: present_begin makes the framebuffer the target of the
-// frame's drawing when the picture is scaled; present_end, before the swap,
-// scales it into the window's centred rectangle and clears the rest of the
-// window to black, leaving the window's framebuffer bound. Both do nothing
-// when frames are drawn straight into the window.
+// frame's drawing when the picture is scaled; present_end scales it into the
+// window's centred rectangle and makes the rest of the window black, leaving
+// the window's framebuffer bound. Both do nothing when frames are drawn
+// straight into the window. present_end returns true when the X server
+// showed the picture (platform/x_present.h): the window is then complete and
+// must not be swapped; false when the caller swaps as usual.
 void present_begin();
-void present_end();
+bool present_end();

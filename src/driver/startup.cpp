@@ -10,15 +10,16 @@
 // builds the fixed geometry, starts the 20 ms tick and the music, and hands
 // over to GLUT's main loop, which never returns.
 //
-// Callbacks, all on the main thread: display draws a frame and swaps, reshape
-// sets the viewport, the projection and the OpenGL state fixed for the whole
-// run, keyboard ends the demo on Escape, Q or q, idle answers an end asked for
-// elsewhere and asks for the next frame, window_closed ends the demo on the
-// window manager's close. Nothing is tested or reported: a failed load leaves
-// a texture id or the music handle 0 and the demo goes on. Every end goes
-// through end_process, which leaves full-screen mode first; the clean-up that
-// does so is set before full-screen mode is entered, and a thread that ends
-// the process in a stuck main thread's place puts the video mode back itself.
+// Callbacks, all on the main thread: display draws a frame and swaps (unless
+// the X server already showed it, present.h), reshape sets the viewport, the
+// projection and the OpenGL state fixed for the whole run, keyboard ends the
+// demo on Escape, Q or q, idle answers an end asked for elsewhere and asks for
+// the next frame, window_closed ends the demo on the window manager's close.
+// Nothing is tested or reported: a failed load leaves a texture id or the
+// music handle 0 and the demo goes on. Every end goes through end_process,
+// which leaves full-screen mode first; the clean-up that does so is set before
+// full-screen mode is entered, and a thread that ends the process in a stuck
+// main thread's place puts the video mode back itself.
 //
 // DEMO_TEST_STALL_SECONDS=S (a test hook, for the end-to-end test of a stuck
 // main thread): the first frame drawn S seconds or more after start-up never
@@ -94,8 +95,7 @@ void display()
     stall_when_due();
     present_begin();
     draw_frame();
-    present_end();
-    glutSwapBuffers();
+    if (!present_end()) glutSwapBuffers();
 }
 
 void reshape(int width, int height)

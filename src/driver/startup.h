@@ -7,7 +7,7 @@
 
 [[noreturn]] void demo_main(int argc, char** argv);
 void start_music();
-void display();  // draw_frame, then swap the buffers
+void display();  // draw_frame, then swap the buffers (or the X server shows it)
 void reshape(int width, int height);
 void keyboard(unsigned char key, int x, int y);
 void idle();

@@ -51,8 +51,8 @@ done
 [ -n "$(dpkg-deb -f "$deb" Version)" ] || fail "no version"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libglut3.12 'libglu1-mesa | libglu1' libegl1 libx11-6 libxrandr2 libopenmpt0 \
-  libsdl2-2.0-0 libpng16-16; do
+for library in libc6 libstdc++6 libglut3.12 'libglu1-mesa | libglu1' libegl1 libx11-6 libxext6 libxrender1 libxrandr2 \
+  libopenmpt0 libsdl2-2.0-0 libpng16-16; do
   grep -qF "$library" <<<"$depends" || fail "Depends lacks $library"
 done
 grep -qE '(^|, )libc6 \(>= [0-9.]+\)' <<<"$depends" || fail "libc6 without the version dpkg-shlibdeps gives"

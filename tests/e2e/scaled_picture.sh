@@ -8,6 +8,9 @@
 # framebuffer objects and the frame is drawn straight into that rectangle
 # (tests/support/framebuffer_probe.c, preloaded, shows that no framebuffer
 # object was bound there, and that one was on the same screen with them).
+# Where the X server has XRender and MIT-SHM it scales the picture (the probe
+# sees XRenderComposite called); on a server without MIT-SHM OpenGL scales it
+# into the same rectangle.
 # Escape still ends the demo with status 1.
 # Starts its own X servers (whatever DISPLAY says) on free display numbers
 # from 270 to 289 and stops them at the end.
@@ -35,16 +38,18 @@ mkdir -p "$work/run" && ln -s "$source_dir/data/imgz" "$work/run/imgz" && cp "$s
 cc -shared -fPIC -O2 -o "$work/framebuffer_probe.so" "$source_dir/tests/support/framebuffer_probe.c" -ldl ||
   fail "cannot build the framebuffer probe"
 
-# Starts an Xvfb screen of size $1 on the first free display from 270 to 289.
+# Starts an Xvfb screen of size $1 on the first free display from 270 to 289,
+# with the server options that follow, if any.
 start_screen() {
-  local n
+  local n size=$1
+  shift
   for n in $(seq 270 289); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset "$@" >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    fail "Xvfb :$n ($1) did not start"
+    fail "Xvfb :$n ($size) did not start"
   done
   fail "no free display from 270 to 289"
 }
@@ -210,12 +215,13 @@ bottom_640=$bar_bottom
 quit
 stop_screen
 
-# 2. Larger screens: the same picture, scaled.
+# 2. Larger screens: the same picture, scaled by the X server.
 for size in 1280x1024 1920x1080; do
   start_screen "$size"
   launch
   check_picture "$size screen"
-  [ -s "$work/framebuffers" ] || fail "$size screen: no framebuffer object bound, the picture was not scaled"
+  grep -q offscreen "$work/framebuffers" || fail "$size screen: no framebuffer object bound, the picture was not scaled"
+  grep -q server-scaled "$work/framebuffers" || fail "$size screen: the X server did not scale the picture"
   if [ "$size" = 1920x1080 ]; then
     # 3. The window resized while the demo runs: wide, tall, 640x480, larger.
     for new_size in "1000 500" "500 700" "640 480" "1600 900"; do
@@ -237,4 +243,14 @@ for size in 1280x1024 1920x1080; do
   stop_screen
 done
 
-echo "PASS: the picture in the centred 4:3 rectangle, black around it, bars in place, on 640x480, 1280x1024 and 1920x1080 screens and in a resized window"
+# 5. A server without shared memory: OpenGL scales the picture into the same
+# rectangle, and the window is swapped.
+start_screen 1920x1080 -extension MIT-SHM
+launch
+check_picture "1920x1080 screen without MIT-SHM"
+grep -q offscreen "$work/framebuffers" || fail "1920x1080 screen without MIT-SHM: the picture was not scaled"
+grep -q server-scaled "$work/framebuffers" && fail "1920x1080 screen without MIT-SHM: the X server scaled all the same"
+quit
+stop_screen
+
+echo "PASS: the picture in the centred 4:3 rectangle, black around it, bars in place, on 640x480, 1280x1024 and 1920x1080 screens (scaled by the X server, and by OpenGL without MIT-SHM) and in a resized window"

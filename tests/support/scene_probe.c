@@ -5,7 +5,8 @@
  *     the texture bound at that moment after its image;
  *   glBindTexture notes the images a frame binds, glBegin(GL_TRIANGLES) that
  *     it draws triangles;
- *   glXSwapBuffers ends the frame: one line "<seconds> <image> ... [triangles]"
+ *   glXSwapBuffers ends the frame (and so does XRenderComposite, with which
+ *     the X server shows a scaled frame instead of a swap): one line "<seconds> <image> ... [triangles]"
  *     goes to the file named by SCENE_PROBE_LOG (the wall clock's seconds
  *     since 1970 at the swap, as $EPOCHREALTIME gives them in bash; images
  *     in the order first bound, "untextured" for texture 0).
@@ -14,6 +15,7 @@
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/extensions/Xrender.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -102,10 +104,8 @@ void glBegin(GLenum mode)
     next(mode);
 }
 
-void glXSwapBuffers(Display* display, GLXDrawable drawable)
+static void end_frame(void)
 {
-    static void (*next)(Display*, GLXDrawable);
-    if (!next) next = (void (*)(Display*, GLXDrawable))real("glXSwapBuffers");
     if (log_fd == -2) {
         const char* path = getenv("SCENE_PROBE_LOG");
         log_fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644) : -1;
@@ -126,5 +126,24 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable)
     for (int i = 0; i < frame_count; ++i) bound_this_frame[frame_order[i]] = 0;
     frame_count = 0;
     triangles = 0;
+}
+
+void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    static void (*next)(Display*, GLXDrawable);
+    if (!next) next = (void (*)(Display*, GLXDrawable))real("glXSwapBuffers");
+    end_frame();
     next(display, drawable);
+}
+
+void XRenderComposite(Display* display, int op, Picture source, Picture mask, Picture target, int source_x,
+                      int source_y, int mask_x, int mask_y, int x, int y, unsigned int width, unsigned int height)
+{
+    static void (*next)(Display*, int, Picture, Picture, Picture, int, int, int, int, int, int, unsigned int,
+                        unsigned int);
+    if (!next)
+        next = (void (*)(Display*, int, Picture, Picture, Picture, int, int, int, int, int, int, unsigned int,
+                         unsigned int))real("XRenderComposite");
+    end_frame();
+    next(display, op, source, mask, target, source_x, source_y, mask_x, mask_y, x, y, width, height);
 }
