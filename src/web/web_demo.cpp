@@ -80,17 +80,17 @@ EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer)
 
 EMSCRIPTEN_KEEPALIVE void web_reset()
 {
-    reset_demo_state();
+    reset_timeline();
     glibc_rand_seed(1);
     std::fill(twinkle_alpha, twinkle_alpha + twinkle_columns, 0.0f);
     twinkle_index = 0;
     web_end_reached = false;
-    web_position = music_position(0, 0);
+    web_forget_positions();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_tick(int order, int row)
 {
-    web_position = music_position(uint32_t(order), uint32_t(row));
+    web_reach_position(music_position(uint32_t(order), uint32_t(row)));
     tick();
 }
 

@@ -2,8 +2,10 @@
 //
 // In the page the music is decoded and heard in an audio worklet; the page's
 // main thread hands the position of each 20 ms step to web_tick
-// (web_demo.cpp), which stores it here for the tick to read through
-// audio_position. The timeline's end is caught by web_demo.cpp through
+// (web_demo.cpp), which keeps it here as a row entered when it changed, for
+// the tick to read through audio_rows_heard, as the desktop's tick reads the
+// audio layer's marks. A step lasts 20 ms and our rows 120 ms, so no
+// row is passed over between two steps. The timeline's end is caught by web_demo.cpp through
 // timeline_end; end_process, which nothing in the page calls, records the
 // end and leaves the demo's code for the browser's event loop (the page
 // stays). rand() gives glibc's sequence so that the twinkles follow the
@@ -11,17 +13,43 @@
 // Main thread only.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/glibc_rand.h"
 #include "platform/process_end.h"
 #include "web/web_platform.h"
 
-uint32_t web_position = audio_no_position;  // written by web_tick only
-bool web_end_reached = false;               // written by the end hooks and web_reset
+bool web_end_reached = false;  // written by the end hooks and web_reset
 
-uint32_t audio_position(uint32_t) { return web_position; }
+namespace {
+
+std::vector<uint32_t> rows_entered;          // since the last tick, in play order
+uint32_t last_position = audio_no_position;  // the last one handed over
+
+}  // namespace
+
+void web_reach_position(uint32_t position)
+{
+    if (position != last_position) rows_entered.push_back(position);
+    last_position = position;
+}
+
+void web_forget_positions()
+{
+    rows_entered.clear();
+    last_position = audio_no_position;
+}
+
+size_t audio_rows_heard(uint32_t, uint64_t&, uint32_t* positions, size_t capacity)
+{
+    const size_t count = std::min(rows_entered.size(), capacity);
+    std::copy(rows_entered.end() - std::ptrdiff_t(count), rows_entered.end(), positions);
+    rows_entered.clear();
+    return count;
+}
 
 void end_process(int)
 {
