@@ -14,7 +14,7 @@
 #include "presets.h"
 
 struct CaptureOptions {
-    std::string data_dir;  // where music.it and imgz/ are; empty: found as the demo finds its own
+    std::string data_dir;     // where music.it and imgz/ are; empty: found as the demo finds its own
     bool data_found = false;  // data_dir was found as the demo finds its own, not given by --data
     int width = 640, height = 480;
     bool wide = false;    // --frame 16:9: the 4:3 picture centred between black pillars
