@@ -329,18 +329,46 @@ TEST(timing_module, fits_the_timeline_in_under_30_seconds)
     openmpt_module_destroy(mod);
 }
 
+// Played through, the ending module goes through row 0 of every order in
+// turn and reaches order 18, row 38 after order 0's 8 s and 55 more rows.
+TEST(ending_module, passes_every_order_and_ends_after_ten_seconds)
+{
+    openmpt_module* mod = load(read_file("tests/data/ending.it"));
+    ASSERT_NE(mod, nullptr);
+    std::vector<int> orders;
+    std::vector<float> block(2 * 100);
+    double seconds = 0.0, end_seconds = 0.0;
+    while (openmpt_module_read_interleaved_float_stereo(mod, 10000, 100, block.data()) > 0 && seconds < 60.0) {
+        seconds += 0.01;
+        const int order = openmpt_module_get_current_order(mod);
+        if (orders.empty() || orders.back() != order) orders.push_back(order);
+        if (order == 18 && openmpt_module_get_current_row(mod) == 38) {
+            end_seconds = seconds;
+            break;
+        }
+    }
+    std::vector<int> expected(19);
+    for (int order = 0; order < 19; ++order) expected[order] = order;
+    EXPECT_EQ(orders, expected);
+    EXPECT_NEAR(end_seconds, 8.0 + 55 * 0.04, 0.02);
+    EXPECT_NEAR(openmpt_module_set_position_order_row(mod, 18, 38), 10.2, 0.001);
+    openmpt_module_destroy(mod);
+}
+
 TEST(generator, writes_the_committed_modules)
 {
     struct file_case {
         const char* path;
         std::vector<uint8_t> (*generate)();
     };
-    const file_case cases[] = {{"data/music.it", music_bytes}, {"tests/data/timing.it", timing_bytes}};
+    const file_case cases[] = {{"data/music.it", music_bytes},
+                               {"tests/data/timing.it", timing_bytes},
+                               {"tests/data/ending.it", end_module_bytes}};
     for (const file_case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::vector<uint8_t> committed = read_file(c.path);
         ASSERT_FALSE(committed.empty());
-        EXPECT_TRUE(c.generate() == committed) << "regenerate with the targets music and timing_module";
+        EXPECT_TRUE(c.generate() == committed) << "regenerate with the targets music, timing_module and ending_module";
     }
 }
 

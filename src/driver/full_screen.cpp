@@ -39,6 +39,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,8 +85,20 @@ void record_video_mode()
     XCloseDisplay(own);
 }
 
-void drop_glut_warning(const char*, va_list) {}
-void end_on_glut_error(const char*, va_list) { end_process(exit_status); }
+// GLUT's reports: dropped, or printed when DEMO_VERBOSE=1 asks (x_errors.h).
+void print_glut_report(const char* kind, const char* format, va_list arguments)
+{
+    if (!verbose_errors()) return;
+    std::fprintf(stderr, "prism-weather: GLUT %s: ", kind);
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+}
+void drop_glut_warning(const char* format, va_list arguments) { print_glut_report("warning", format, arguments); }
+void end_on_glut_error(const char* format, va_list arguments)
+{
+    print_glut_report("error", format, arguments);
+    end_process(exit_status);
+}
 
 // Whether the screen shows width x height: every active CRTC at the origin
 // (where the game-mode window sits) runs a mode of that size; without RandR

@@ -7,6 +7,14 @@
 // connection to the X server ends the process at once with status 1, on
 // whatever thread noticed it: with the server gone there is nothing to put
 // back.
+//
+// With DEMO_VERBOSE=1 in the environment (read by quiet_x_errors) each of
+// these ends first prints one line on stderr naming its cause, so that an end
+// nobody asked for can be told apart; otherwise nothing is printed.
 #pragma once
 
 void quiet_x_errors();
+
+// Whether DEMO_VERBOSE=1 asked for the ends' causes on stderr; for the other
+// reports of the window system (GLUT's). Valid once quiet_x_errors has run.
+bool verbose_errors();

@@ -99,9 +99,8 @@ rows=${DEMO_END_ROWS:-escape music wm_close destroy sigint sigterm sighup stuck 
 # As the demo comes: freeglut reports game mode entered, but the screen stays
 # at 800x600 (the dummy driver's CRTC ignores the video mode switch), so the
 # demo leaves game mode again and takes its full-screen window. The music's
-# end (half a minute of play) is left out of this table unless asked for: in
-# the window path it ends as on Xvfb (ends_xvfb.sh), and game mode plays it
-# below.
+# end is left out of this table unless asked for: in the window path it ends
+# as on Xvfb (ends_xvfb.sh), and the columns below play it.
 window_rows=${DEMO_END_ROWS:-escape wm_close destroy sigint sigterm sighup stuck xkill}
 mode_while_running="randr 800x600 vidmode 800x600"
 run_end_table xorg $window_rows
@@ -111,17 +110,15 @@ demo_env=(DEMO_TRUST_GAME_MODE=1)
 mode_while_running="randr 800x600 vidmode 640x480"
 run_end_table xorg-game-mode $rows
 # Two monitors, in a window on the primary one, with and without openbox.
-demo_env=()
+# DEMO_VERBOSE=1: an end that no row asked for (an X error, say) prints its
+# cause, which then shows in the failure ("printed on stderr: ..."); the
+# other columns check that the demo prints nothing by default.
+demo_env=(DEMO_VERBOSE=1)
 mode_while_running="randr 3840x1080 vidmode 3840x1080"
 two_monitors=1
 restart_server
 run_end_table xorg-two-monitors $rows
-# Under openbox the rows whose deed comes within the first second of play: in
-# full test runs the demo was seen to end about a second into play here (the
-# music row, three times), which neither this table run alone nor the demo
-# started by hand under openbox has shown; until that is understood the music
-# and stuck rows are left to the columns above.
 window_manager=1
 restart_server
-run_end_table xorg-two-monitors-openbox ${DEMO_END_ROWS:-escape wm_close destroy sigint sigterm sighup xkill}
+run_end_table xorg-two-monitors-openbox $rows
 echo "PASS: every end on Xorg-dummy, in a window, in game mode and on the primary of two monitors, within $end_limit s, with its status, nothing printed, the screen's mode kept"

@@ -4,7 +4,7 @@
 # PipeWire through its PulseAudio protocol (pipewire-pulse) and PipeWire
 # through SDL's own PipeWire driver (both scripts/lib/pipewire_null.sh, with
 # wireplumber; SDL_AUDIODRIVER names the driver). In each column the demo plays the
-# timing module as music.it: its stream shows as a sink input, the sink's
+# ending module (tests/data/ending.it, 10 s) as music.it: its stream shows as a sink input, the sink's
 # monitor records its music, and it ends by itself with status 1 at order 18,
 # row 38 (the time libopenmpt gives from the music's start, not more than half
 # a second early and not more than DEMO_PULSE_LATE seconds, default 5, late:
@@ -57,7 +57,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_virtual_display 220 239
 xdpyinfo >/dev/null 2>&1 || fail "no X server"
 prepare_end_table
-echo "order 18, row 38 is at $music_end_seconds s in the timing module"
+echo "order 18, row 38 is at $music_end_seconds s in the ending module"
 
 # The demo's clock follows the music as heard, and a fresh PulseAudio stream
 # can take a while to start playing on a busy machine (about 2 s in trials

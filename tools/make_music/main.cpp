@@ -1,8 +1,9 @@
 // make_music: writes one of our modules to a file, or measures a module.
 //   make_music music  <output.it>   the demo's music, then its measured report
 //   make_music timing <output.it>   the timing module of the tests
+//   make_music ending <output.it>   the ending module of the tests
 //   make_music report <input.it>    the measured report of any module
-// Run by the custom targets `music` and `timing_module`. Exits with status 1
+// Run by the custom targets `music`, `timing_module` and `ending_module`. Exits with status 1
 // and a message on stderr on a wrong command line, a failed write or a file
 // that cannot be read or loaded.
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_music music|timing <output.it> | make_music report <input.it>\n");
+    std::fprintf(stderr, "usage: make_music music|timing|ending <output.it> | make_music report <input.it>\n");
     return 1;
 }
 
@@ -34,9 +35,16 @@ int main(int argc, char** argv)
         print_report(stdout, report);
         return report.loaded ? 0 : 1;
     }
-    if (std::strcmp(command, "music") != 0 && std::strcmp(command, "timing") != 0) return usage();
     const bool music = std::strcmp(command, "music") == 0;
-    const std::vector<uint8_t> bytes = music ? music_bytes() : timing_bytes();
+    std::vector<uint8_t> bytes;
+    if (music)
+        bytes = music_bytes();
+    else if (std::strcmp(command, "timing") == 0)
+        bytes = timing_bytes();
+    else if (std::strcmp(command, "ending") == 0)
+        bytes = end_module_bytes();
+    else
+        return usage();
     if (!save_bytes(argv[2], bytes)) {
         std::fprintf(stderr, "make_music: cannot write %s\n", argv[2]);
         return 1;

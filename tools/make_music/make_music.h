@@ -1,5 +1,5 @@
-// The music generator's entry points: the demo's composed music and the short
-// timing module used by the tests, each as an it_module and as the finished
+// The music generator's entry points: the demo's composed music and the two
+// short modules used by the tests, each as an it_module and as the finished
 // bytes of its .it file. Called by the make_music program and by the tests.
 #pragma once
 
@@ -23,3 +23,9 @@ std::vector<uint8_t> music_bytes();
 // orders 1 to 15.
 it_module compose_timing();
 std::vector<uint8_t> timing_bytes();
+
+// The ending module: the timing module's rows with order 0 lengthened to 200
+// rows and orders 1 to 17 cut to their row 0 (a pattern break), so the demo
+// ends at order 18, row 38 after 9.9 s.
+it_module compose_end_module();
+std::vector<uint8_t> end_module_bytes();
