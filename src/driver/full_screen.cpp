@@ -12,6 +12,10 @@
 //
 // Game mode is never tried under XWayland: its mode switches are emulated,
 // and a switch can bring the X server down with every client of the session.
+// Nor where the screen is made of several monitors: the mode switch reaches
+// one monitor of them while the screen keeps its size (so the check above
+// would refuse it anyway), and it tells the window manager and every other
+// program that the screen changed, twice, for nothing.
 //
 // The full-screen window covers one monitor: the one DEMO_MONITOR names (a
 // RandR monitor's name or its number in the list), else the primary, else the
@@ -226,7 +230,7 @@ void enter_full_screen(int width, int height)
         glutCreateWindow(window_title);
         return;
     }
-    if (!screen_is_xwayland && enter_game_mode(width, height)) return;
+    if (!screen_is_xwayland && screen_monitor_count <= 1 && enter_game_mode(width, height)) return;
     const bool whole_screen =
         area.x == 0 && area.y == 0 && area.width == screen_whole.width && area.height == screen_whole.height;
     if (whole_screen) {

@@ -11,9 +11,10 @@
 # extension report it (see scripts/lib/end_table.sh).
 # Then twice more on a 3840x1080 screen divided into two RandR monitors of
 # 1920x1080 side by side, the right one primary, without a window manager and
-# under openbox: game mode is refused again (the screen stays 3840x1080) and
-# in every row the window covers the primary monitor alone, the picture
-# centred in it (1440x1080 between black pillars) and the left monitor black.
+# under openbox: game mode is not tried (the screen stays 3840x1080, even
+# with DEMO_TRUST_GAME_MODE=1 in one more row) and in every row the window
+# covers the primary monitor alone, the picture centred in it (1440x1080
+# between black pillars) and the left monitor black.
 # Xorg needs root: not root, the test is skipped and says why.
 # DEMO_END_ROWS="row ..." runs only those rows.
 # Usage: ends_xorg.sh <path to build/demo> <source dir>
@@ -118,6 +119,11 @@ mode_while_running="randr 3840x1080 vidmode 3840x1080"
 two_monitors=1
 restart_server
 run_end_table xorg-two-monitors $rows
+# Game mode is not even tried there: told to keep it whatever the screen
+# shows, the demo would otherwise hold the video mode at 640x480.
+demo_env=(DEMO_VERBOSE=1 DEMO_TRUST_GAME_MODE=1)
+run_end_table xorg-two-monitors-trusted ${DEMO_END_ROWS:-escape}
+demo_env=(DEMO_VERBOSE=1)
 window_manager=1
 restart_server
 run_end_table xorg-two-monitors-openbox $rows
