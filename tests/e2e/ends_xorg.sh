@@ -94,6 +94,11 @@ check_while_running() {
 }
 
 
+# DEMO_END_COLUMNS="column ..." runs only those columns (window, game-mode,
+# two-monitors, two-monitors-openbox); the trusted row goes with two-monitors.
+columns=" ${DEMO_END_COLUMNS:-window game-mode two-monitors two-monitors-openbox} "
+wanted() { [[ "$columns" == *" $1 "* ]]; }
+
 prepare_end_table
 restart_server
 rows=${DEMO_END_ROWS:-escape music wm_close destroy sigint sigterm sighup stuck xkill}
@@ -104,12 +109,12 @@ rows=${DEMO_END_ROWS:-escape music wm_close destroy sigint sigterm sighup stuck 
 # as on Xvfb (ends_xvfb.sh), and the columns below play it.
 window_rows=${DEMO_END_ROWS:-escape wm_close destroy sigint sigterm sighup stuck xkill}
 mode_while_running="randr 800x600 vidmode 800x600"
-run_end_table xorg $window_rows
+wanted window && run_end_table xorg $window_rows
 # Game mode held whatever the screen shows: the video mode extension reports
 # 640x480 while the demo runs, and every end must put 800x600 back.
 demo_env=(DEMO_TRUST_GAME_MODE=1)
 mode_while_running="randr 800x600 vidmode 640x480"
-run_end_table xorg-game-mode $rows
+wanted game-mode && run_end_table xorg-game-mode $rows
 # Two monitors, in a window on the primary one, with and without openbox.
 # DEMO_VERBOSE=1: an end that no row asked for (an X error, say) prints its
 # cause, which then shows in the failure ("printed on stderr: ..."); the
@@ -117,14 +122,18 @@ run_end_table xorg-game-mode $rows
 demo_env=(DEMO_VERBOSE=1)
 mode_while_running="randr 3840x1080 vidmode 3840x1080"
 two_monitors=1
-restart_server
-run_end_table xorg-two-monitors $rows
-# Game mode is not even tried there: told to keep it whatever the screen
-# shows, the demo would otherwise hold the video mode at 640x480.
-demo_env=(DEMO_VERBOSE=1 DEMO_TRUST_GAME_MODE=1)
-run_end_table xorg-two-monitors-trusted ${DEMO_END_ROWS:-escape}
-demo_env=(DEMO_VERBOSE=1)
+if wanted two-monitors; then
+  restart_server
+  run_end_table xorg-two-monitors $rows
+  # Game mode is not even tried there: told to keep it whatever the screen
+  # shows, the demo would otherwise hold the video mode at 640x480.
+  demo_env=(DEMO_VERBOSE=1 DEMO_TRUST_GAME_MODE=1)
+  run_end_table xorg-two-monitors-trusted ${DEMO_END_ROWS:-escape}
+  demo_env=(DEMO_VERBOSE=1)
+fi
 window_manager=1
-restart_server
-run_end_table xorg-two-monitors-openbox $rows
+if wanted two-monitors-openbox; then
+  restart_server
+  run_end_table xorg-two-monitors-openbox $rows
+fi
 echo "PASS: every end on Xorg-dummy, in a window, in game mode and on the primary of two monitors, within $end_limit s, with its status, nothing printed, the screen's mode kept"
