@@ -22,7 +22,9 @@
 # (1; 128 + the signal for signals), nothing printed, and (where the server
 # lives on) the screen's mode as it was before the demo started, as RandR and
 # the XFree86 video mode extension report it. Prints one line per row.
-# Optional: demo_env (an array of VAR=value for the demo), mode_while_running
+# Optional: demo_env (an array of VAR=value for the demo; with DEMO_VERBOSE=1
+# among them the destroy and xkill rows may print the cause of the end),
+# mode_while_running
 # (the x_probe mode line expected while the demo runs), and two functions the
 # caller may define: check_while_running LABEL/ROW WINDOW (called while the
 # demo runs, before the deed) and check_server_after LABEL/ROW (called after
@@ -157,7 +159,15 @@ run_end() {
   fi
   [ "$end_status" = "$expected" ] || fail "$label/$row: status $end_status, expected $expected"
   [ -s "$work/stdout" ] && fail "$label/$row: printed on stdout: $(head -c 300 "$work/stdout")"
-  [ -s "$work/stderr" ] && fail "$label/$row: printed on stderr: $(head -c 300 "$work/stderr")"
+  # With DEMO_VERBOSE=1 the demo names the cause of an end nobody asked for:
+  # taking its window or its server away ends it through X errors, which it
+  # then prints (shown here); in every other row it must still print nothing.
+  local told=""
+  if [[ " ${demo_env[*]} " == *" DEMO_VERBOSE=1 "* ]] && { [ "$row" = destroy ] || [ "$row" = xkill ]; }; then
+    told=$(head -n 1 "$work/stderr" | cut -c1-120)
+  else
+    [ -s "$work/stderr" ] && fail "$label/$row: printed on stderr: $(head -c 300 "$work/stderr")"
+  fi
   if [ "$server_lives" = 1 ]; then
     mode_after=$("$work/x_probe" mode) || fail "$label/$row: the X server is gone after the demo"
     [ "$mode_after" = "$mode_before" ] || fail "$label/$row: screen mode '$mode_after' after the demo, '$mode_before' before"
@@ -167,6 +177,7 @@ run_end() {
   fi
   printf '%s %-9s status %3s  ended %6.3f s after the deed  mode before: %s  after: %s\n' \
     "$label" "$row" "$end_status" "$end_after" "$mode_before" "$mode_after"
+  [ -z "$told" ] || echo "  it said: $told"
   [ "$row" = xkill ] && restart_server
   return 0
 }
