@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/offscreen.h"
+#include "platform/process_end.h"  // DEMO_SANITIZED
 
 namespace fs = std::filesystem;
 
@@ -151,7 +152,13 @@ TEST(GlesLayer, SceneMomentsMatchMesa)
     // next cut (the title's light layers, the tunnel's rings crossing the near
     // and far planes, the globe's moving light and the finale's flash fall in
     // these frames).
+    // Under a sanitizer, where the layer's use of memory is the point and
+    // each moment takes minutes, two of them: the veil fading and the scene.
+#ifdef DEMO_SANITIZED
+    const char* moments[] = {"0.6", "5"};
+#else
     const char* moments[] = {"0", "0.6", "2.5", "5", "7.6"};
+#endif
     double worst_score = -1;
     std::string worst_name;
     Picture worst_gl, worst_es;
