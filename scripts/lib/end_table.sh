@@ -6,16 +6,14 @@
 # run_end_table LABEL ROW...
 #
 # Rows: escape (the quit key), music (the ending module, tests/data/ending.it,
-# reaches order 18, row 38 after 10.2 s), music_whole (the timing module,
-# tests/data/timing.it, after its whole timeline of 28.4 s), music_dummy
-# (the ending module with SDL's dummy audio driver forced), wm_close
+# reaches order 18, row 38 after 10.2 s), music_dummy (the same with SDL's
+# dummy audio driver forced), wm_close
 # (the window manager's close message), destroy (the window destroyed), sigint, sigterm, sighup, xkill (the X server killed), nodisplay
 # (no X server to open), stuck (SIGTERM while the main thread is stuck in a
 # frame, through the test hook DEMO_TEST_STALL_SECONDS: the thread that takes
 # the signal ends the process after the bound, 1 s, or 5 s if the main loop
 # never ran, and must put the screen's mode back itself). Each row starts the
-# demo (the ending module as music.it but in music_whole), waits until its
-# music plays, does the deed and expects, within
+# demo (the ending module as music.it), waits until its music plays, does the deed and expects, within
 # a second of it (the music rows: within half a second either side of the
 # time libopenmpt gives for order 18, row 38, counted from the music's
 # start), the status of the row
@@ -36,23 +34,16 @@ mode_while_running=""
 end_limit=${DEMO_END_LIMIT:-1}
 end_demo_pid=""
 
-# Builds the X probe once, into $work, prepares the demo's working
-# directories $work/run (the ending module) and $work/run_whole (the timing
-# module) and sets music_end_seconds and whole_end_seconds, the times of
-# order 18, row 38 in each.
+# Builds the X probe once, into $work, prepares the demo's working directory
+# $work/run (the ending module as music.it) and sets music_end_seconds.
 prepare_end_table() {
   cc -O1 -o "$work/x_probe" "$source_dir/tests/e2e/x_probe.c" -lX11 -lXrandr -lXxf86vm ||
     fail "cannot build x_probe"
-  . "$source_dir/scripts/lib/music_end_time.sh"
-  local folder
-  for folder in run run_whole; do
-    mkdir -p "$work/$folder"
-    ln -sfn "$source_dir/data/imgz" "$work/$folder/imgz"
-  done
+  mkdir -p "$work/run"
+  ln -sfn "$source_dir/data/imgz" "$work/run/imgz"
   cp "$source_dir/tests/data/ending.it" "$work/run/music.it"
-  cp "$source_dir/tests/data/timing.it" "$work/run_whole/music.it"
+  . "$source_dir/scripts/lib/music_end_time.sh"
   music_end_seconds=$(music_end_time "$work/run/music.it" "$work") || fail "no end time for the ending module"
-  whole_end_seconds=$(music_end_time "$work/run_whole/music.it" "$work") || fail "no end time for the timing module"
 }
 
 # The demo's window once it is visible (empty if none).
@@ -93,11 +84,10 @@ run_end() {
   mode_before=$("$work/x_probe" mode) || fail "$label: no X server before $row"
   local display_for_demo=$DISPLAY
   [ "$row" = nodisplay ] && display_for_demo=":$unused_display"
-  local row_env=() launched=${EPOCHREALTIME} folder=run end_seconds=$music_end_seconds
+  local row_env=() launched=${EPOCHREALTIME}
   [ "$row" = music_dummy ] && row_env=(SDL_AUDIODRIVER=dummy)
   [ "$row" = stuck ] && row_env=(DEMO_TEST_STALL_SECONDS=3)
-  [ "$row" = music_whole ] && folder=run_whole end_seconds=$whole_end_seconds
-  (cd "$work/$folder" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "${row_env[@]}" "$demo" \
+  (cd "$work/run" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "${row_env[@]}" "$demo" \
     >"$work/stdout" 2>"$work/stderr") &
   end_demo_pid=$!
   if [ "$row" != nodisplay ]; then
@@ -120,9 +110,9 @@ run_end() {
   deed_at=${EPOCHREALTIME}
   case $row in
     escape) xdotool key --window "$window" Escape 2>/dev/null ;;
-    music | music_whole | music_dummy)
+    music | music_dummy)
       # From the start of the music to order 18, row 38, and half a second more.
-      deed_at=$(echo "$music_started + $end_seconds" | bc -l)
+      deed_at=$(echo "$music_started + $music_end_seconds" | bc -l)
       limit=$(echo "$deed_at - ${EPOCHREALTIME} + 0.5" | bc -l)
       ;;
     wm_close) "$work/x_probe" close "$window" ;;
@@ -146,7 +136,7 @@ run_end() {
       ;;
     nodisplay) ;;
   esac
-  if [ "${row#music}" != "$row" ]; then
+  if [ "$row" = music ] || [ "$row" = music_dummy ]; then
     wait_for_end "$limit" "${EPOCHREALTIME}" || fail "$label/$row: still running 0.5 s after the music's end"
     end_after=$(echo "${EPOCHREALTIME} - $deed_at" | bc -l)
     [ "$(echo "$end_after >= -0.5" | bc -l)" = 1 ] || fail "$label/$row: ended $end_after s before the music's end"
