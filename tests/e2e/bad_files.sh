@@ -7,8 +7,12 @@
 # seconds, print nothing, and end with status 1 on the Escape key.
 # Each case runs in a temporary working directory holding a copy of data/,
 # named by DEMO_DATA too (so that a missing file is never found elsewhere).
+# The cases run in lanes, side by side, each lane on an X server of its own
+# (the first on $DISPLAY, the others on Xvfb servers started here) so that
+# every Escape reaches its own demo; a lane runs its cases one after another.
 # Usage: bad_files.sh <path to demo> <source dir>
 # DEMO_E2E_RUN_SECONDS: how long each case runs before the key (default 3).
+# DEMO_BAD_FILES_LANES: how many lanes (default 3).
 set -u
 demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
@@ -16,8 +20,15 @@ run_seconds=${DEMO_E2E_RUN_SECONDS:-3}
 fail() { echo "FAIL: $*"; exit 1; }
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
 
+lanes=${DEMO_BAD_FILES_LANES:-3}
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+lane_servers=()
+cleanup() {
+  local pid
+  for pid in "${lane_servers[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 
 # A PNG (signature, IHDR with its right checksum, a little image data, IEND)
 # whose header claims sides of 2^31-1 x 2^31-1 pixels, 8-bit RGB.
@@ -46,15 +57,15 @@ intact()          { :; }
 cases=(intact music_empty music_truncated music_random music_is_png music_missing
        image_truncated image_other_format image_huge image_directory images_all_broken)
 
-for name in "${cases[@]}"; do
-  work="$scratch/$name"
+# One case on the X server of $DISPLAY; fails the lane (its subshell).
+run_case() {
+  local name=$1 work="$scratch/$1" pid status
   cp -r "$source_dir/data" "$work"
   "$name" "$work" || fail "$name: could not break the files"
   (cd "$work" && DEMO_DATA=$work exec "$demo" >"$scratch/$name.out" 2>"$scratch/$name.err") &
   pid=$!
   sleep "$run_seconds"
   kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "$name: the demo ended by itself (status $?) $(head -c 2000 "$scratch/$name.err")"; }
-  # The key goes to the focused window; retry until the demo has taken it.
   for _ in $(seq 20); do
     xdotool key Escape
     for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
@@ -69,5 +80,33 @@ for name in "${cases[@]}"; do
   [ -s "$scratch/$name.out" ] && fail "$name: the demo printed on stdout: $(head -c 500 "$scratch/$name.out")"
   [ -s "$scratch/$name.err" ] && fail "$name: the demo printed on stderr: $(head -c 2000 "$scratch/$name.err")"
   echo "ok: $name"
+}
+
+# The lanes' X servers, started one after another (two started at once could
+# take the same display number).
+. "$source_dir/scripts/lib/virtual_display.sh"
+lane_displays=("$DISPLAY")
+for _ in $(seq 2 "$lanes"); do
+  shared=$DISPLAY
+  unset DISPLAY
+  start_virtual_display 170 199 || fail "no X server for a lane"
+  lane_displays+=("$DISPLAY")
+  lane_servers+=("$xvfb_pid")
+  export DISPLAY=$shared
 done
+
+lane_pids=()
+for lane in "${!lane_displays[@]}"; do
+  (
+    export DISPLAY=${lane_displays[$lane]}
+    for ((at = lane; at < ${#cases[@]}; at += lanes)); do run_case "${cases[$at]}"; done
+  ) >"$scratch/lane$lane.log" 2>&1 &
+  lane_pids+=($!)
+done
+failed=0
+for lane in "${!lane_pids[@]}"; do
+  wait "${lane_pids[$lane]}" || failed=1
+  cat "$scratch/lane$lane.log"
+done
+[ "$failed" = 0 ] || exit 1
 echo "PASS: ${#cases[@]} cases, each started, ran ${run_seconds} s and ended with status 1 on Escape"
