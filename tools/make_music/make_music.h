@@ -26,6 +26,6 @@ std::vector<uint8_t> timing_bytes();
 
 // The ending module: the timing module's rows with order 0 lengthened to 200
 // rows and orders 1 to 17 cut to their row 0 (a pattern break), so the demo
-// ends at order 18, row 38 after 9.9 s.
+// ends at order 18, row 38 after 10.2 s.
 it_module compose_end_module();
 std::vector<uint8_t> end_module_bytes();

@@ -7,21 +7,33 @@
 //
 // The ending module: the same rows and blips, but order 0 runs 200 rows (8 s,
 // a blip every 8 rows) and orders 1 to 17 break to the next order after their
-// row 0, so order 18, row 38 comes 9.9 s from the start: every scene still
+// row 0, so order 18, row 38 comes 10.2 s from the start: every scene still
 // cuts in, for a moment, and the demo ends, for the end-to-end tests that wait
 // for the end.
 // Called by make_music and the tests; cannot fail.
 #include "make_music.h"
 #include "synth.h"
 
-it_module compose_timing()
+namespace {
+
+// A module of 40 ms rows (speed 2, tempo 125) on one centred channel, with
+// the blip as its only sample and no pattern yet.
+it_module blip_module(const char* name)
 {
     it_module m;
-    m.name = "timing";
+    m.name = name;
     m.speed = 2;
     m.tempo = 125;
     m.channel_pan = {32};
     m.samples.push_back(synth_blip());
+    return m;
+}
+
+}  // namespace
+
+it_module compose_timing()
+{
+    it_module m = blip_module("timing");
     for (int order = 0; order <= 18; ++order) {
         int rows = 32;
         if (order % 2 == 1 && order <= 15) rows = 44;
@@ -40,12 +52,7 @@ std::vector<uint8_t> timing_bytes() { return write_it(compose_timing()); }
 it_module compose_end_module()
 {
     constexpr int pattern_break = 3;  // effect C: C00 goes on at row 0 of the next order
-    it_module m;
-    m.name = "ending";
-    m.speed = 2;
-    m.tempo = 125;
-    m.channel_pan = {32};
-    m.samples.push_back(synth_blip());
+    it_module m = blip_module("ending");
     for (int order = 0; order <= 18; ++order) {
         const int rows = order == 0 ? 200 : order == 18 ? 40 : 32;
         it_pattern p = make_pattern(rows, 1);
