@@ -13,11 +13,11 @@
 # frame, through the test hook DEMO_TEST_STALL_SECONDS: the thread that takes
 # the signal ends the process after the bound, 1 s, or 5 s if the main loop
 # never ran, and must put the screen's mode back itself). Each row starts the
-# demo (the ending module as music.it), waits until its music plays, does the deed and expects, within
-# a second of it (the music rows: within half a second either side of the
-# time libopenmpt gives for order 18, row 38, counted from the music's
-# start), the status of the row
-# (1; 128 + the signal for signals), nothing printed, and (where the server
+# demo (the ending module as music.it), waits until its music plays, does the
+# deed and expects, within a second of it (the music rows: within half a
+# second either side of the time libopenmpt gives for order 18, row 38,
+# counted from the music's start), the status of the row (1; 128 + the
+# signal for signals), nothing printed, and (where the server
 # lives on) the screen's mode as it was before the demo started, as RandR and
 # the XFree86 video mode extension report it. Prints one line per row.
 # Optional: demo_env (an array of VAR=value for the demo; with DEMO_VERBOSE=1
