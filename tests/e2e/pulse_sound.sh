@@ -5,10 +5,11 @@
 # through SDL's own PipeWire driver (both scripts/lib/pipewire_null.sh, with
 # wireplumber; SDL_AUDIODRIVER names the driver). In each column the demo
 # plays the ending module (tests/data/ending.it, 10.2 s) as music.it: its
-# stream shows as a sink input, the sink's monitor records its music, and it ends by itself with status 1 at order 18,
-# row 38 (the time libopenmpt gives from the music's start, not more than half
-# a second early and not more than DEMO_PULSE_LATE seconds, default 5, late:
-# see late_allowed), printing nothing. Then the same with the server killed in
+# stream shows as a sink input, the sink's monitor records its music, and it
+# ends by itself with status 1 at order 18, row 38 (the time libopenmpt gives
+# from the music's start, not more than half a second early and not more than
+# DEMO_PULSE_LATE seconds, default 5, late: see late_allowed), printing
+# nothing. Then the same with the server killed in
 # the middle of the music (PipeWire: pipewire and pipewire-pulse): SDL 2.26
 # then reports the device stopped and posts SDL_AUDIODEVICEREMOVED, but its
 # audio thread keeps calling the demo's callback about 43 times a second, one
