@@ -3,9 +3,9 @@
 //   make_music timing <output.it>   the timing module of the tests
 //   make_music ending <output.it>   the ending module of the tests
 //   make_music report <input.it>    the measured report of any module
-// Run by the custom targets `music`, `timing_module` and `ending_module`. Exits with status 1
-// and a message on stderr on a wrong command line, a failed write or a file
-// that cannot be read or loaded.
+// Run by the custom targets `music`, `timing_module` and `ending_module`.
+// Exits with status 1 and a message on stderr on a wrong command line, a
+// failed write or a file that cannot be read or loaded.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +15,13 @@
 #include "report.h"
 
 namespace {
+
+// The modules make_music writes, by the command that names each.
+struct module_maker {
+    const char* command;
+    std::vector<uint8_t> (*bytes)();
+};
+constexpr module_maker makers[] = {{"music", music_bytes}, {"timing", timing_bytes}, {"ending", end_module_bytes}};
 
 int usage()
 {
@@ -35,16 +42,12 @@ int main(int argc, char** argv)
         print_report(stdout, report);
         return report.loaded ? 0 : 1;
     }
-    const bool music = std::strcmp(command, "music") == 0;
-    std::vector<uint8_t> bytes;
-    if (music)
-        bytes = music_bytes();
-    else if (std::strcmp(command, "timing") == 0)
-        bytes = timing_bytes();
-    else if (std::strcmp(command, "ending") == 0)
-        bytes = end_module_bytes();
-    else
-        return usage();
+    const module_maker* maker = nullptr;
+    for (const module_maker& m : makers)
+        if (std::strcmp(command, m.command) == 0) maker = &m;
+    if (!maker) return usage();
+    const bool music = maker->bytes == music_bytes;
+    const std::vector<uint8_t> bytes = maker->bytes();
     if (!save_bytes(argv[2], bytes)) {
         std::fprintf(stderr, "make_music: cannot write %s\n", argv[2]);
         return 1;
