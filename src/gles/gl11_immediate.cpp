@@ -58,7 +58,7 @@ void emit(const Gl11Vertex* p, std::size_t count, const Gl11Vertex* provoking, c
     bool alike = true;
     for (std::size_t k = 1; k < count; ++k)
         for (int i = 0; i < 4; ++i) alike = alike && v[k].colour[i] == v[0].colour[i];
-    for (std::size_t k = 0; k < count; ++k) v[k].uniform = alike ? 1.0f : 0.0f;
+    for (std::size_t k = 0; k < count; ++k) v[k].one_colour = alike ? 1.0f : 0.0f;
     if (alike) ++gl11_batch_alike;
     for (std::size_t k = 0; k < triangle_indices; ++k)
         gl11_indices.push_back(static_cast<std::uint16_t>(at + triangles[k]));
