@@ -6,7 +6,8 @@
 // current without a surface and draws into a framebuffer object of the same
 // format instead. Whatever thread calls offscreen_open owns the context; every
 // other call here must come from that thread. Failures: offscreen_open returns
-// false and leaves nothing open; the other calls assume an open context.
+// false and leaves nothing open; the other calls assume an open context. The
+// read-back is offscreen_pixels.cpp, shared with the OpenGL ES back end.
 #include "platform/offscreen.h"
 
 #define GL_GLEXT_PROTOTYPES 0
@@ -140,27 +141,8 @@ void offscreen_close()
     surface_width = surface_height = 0;
 }
 
-std::vector<uint8_t> offscreen_render(void (*draw)())
-{
-    draw();
-    glFinish();
-    return offscreen_read_pixels();
-}
-
-std::vector<uint8_t> offscreen_read_pixels()
-{
-    const size_t row = static_cast<size_t>(surface_width) * 4;
-    std::vector<uint8_t> bottom_up(row * static_cast<size_t>(surface_height));
-    std::vector<uint8_t> top_down(bottom_up.size());
-    if (bottom_up.empty()) return top_down;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, surface_width, surface_height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    for (int y = 0; y < surface_height; ++y) {
-        const uint8_t* from = bottom_up.data() + row * static_cast<size_t>(surface_height - 1 - y);
-        std::copy(from, from + row, top_down.data() + row * static_cast<size_t>(y));
-    }
-    return top_down;
-}
+int offscreen_width() { return surface_width; }
+int offscreen_height() { return surface_height; }
 
 // Reads one GL_3D_COLOR vertex (x, y, z, r, g, b, a) at buffer[*at].
 static FeedbackVertex take_vertex(const std::vector<GLfloat>& buffer, size_t* at)

@@ -8,12 +8,12 @@
 // into, so the two rasterise alike. The layer is reset whenever a context is
 // made or closed. Whatever thread calls offscreen_open owns the context.
 // Failures: offscreen_open returns false and leaves nothing open. The
-// feedback mode (offscreen_feedback) has no counterpart here.
+// read-back (offscreen_render, offscreen_read_pixels) is
+// platform/offscreen_pixels.cpp, compiled against the layer; the feedback
+// mode (offscreen_feedback) has no counterpart here.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
-
-#include <algorithm>
 
 #include "gles/gl11.h"
 #include "platform/offscreen.h"
@@ -94,24 +94,5 @@ void offscreen_close()
     surface_width = surface_height = 0;
 }
 
-std::vector<uint8_t> offscreen_render(void (*draw)())
-{
-    draw();
-    gl11_finish();
-    return offscreen_read_pixels();
-}
-
-std::vector<uint8_t> offscreen_read_pixels()
-{
-    const size_t row = static_cast<size_t>(surface_width) * 4;
-    std::vector<uint8_t> bottom_up(row * static_cast<size_t>(surface_height));
-    std::vector<uint8_t> top_down(bottom_up.size());
-    if (bottom_up.empty()) return top_down;
-    gl11_pixel_storei(GL_PACK_ALIGNMENT, 1);
-    gl11_read_pixels(0, 0, surface_width, surface_height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    for (int y = 0; y < surface_height; ++y) {
-        const uint8_t* from = bottom_up.data() + row * static_cast<size_t>(surface_height - 1 - y);
-        std::copy(from, from + row, top_down.data() + row * static_cast<size_t>(y));
-    }
-    return top_down;
-}
+int offscreen_width() { return surface_width; }
+int offscreen_height() { return surface_height; }
