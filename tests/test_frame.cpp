@@ -6,9 +6,12 @@
 
 #include "gl_trace.h"
 
+// Every test starts from a new context and the frame's globals as a new
+// process has them, so no test sees the OpenGL state, the twinkles or the
+// rand() sequence another left behind, whatever order they run in.
 class Frame : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(open_scene_context()); }
+    void SetUp() override { ASSERT_TRUE(fresh_scene_context()); }
 };
 
 // Each scene is drawn as a whole frame, with a veil and twinkles, and leaves
