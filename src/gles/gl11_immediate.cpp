@@ -13,7 +13,8 @@
 // (gl11_draw.cpp). With flat shading every vertex of a primitive takes the
 // colour of its provoking vertex: the last of a triangle or quad, the first
 // of a polygon; only that vertex is lit. A triangle, quad or polygon whose
-// vertices all have one colour is marked so (see gl11_draw.cpp). Modes other than triangles, quads and polygons, and
+// vertices all have one colour gets the one-colour flag on its vertices
+// (see gl11_draw.cpp). Modes other than triangles, quads and polygons, and
 // vertices outside glBegin/glEnd, draw nothing. Main thread (the context's).
 #include "gles/gl11_internal.h"
 
