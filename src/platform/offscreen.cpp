@@ -9,6 +9,7 @@
 // false and leaves nothing open; the other calls assume an open context. The
 // read-back is offscreen_pixels.cpp, shared with the OpenGL ES back end.
 #include "platform/offscreen.h"
+#include "platform/offscreen_egl.h"
 
 #define GL_GLEXT_PROTOTYPES 0
 #include <EGL/egl.h>
@@ -56,16 +57,8 @@ bool offscreen_open(int width, int height)
     offscreen_close();
     if (width <= 0 || height <= 0) return false;
 
-    auto get_platform_display =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!get_platform_display) return false;
-    egl_display =
-        get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
+    egl_display = offscreen_egl_display(EGL_OPENGL_API);
     if (egl_display == EGL_NO_DISPLAY) return false;
-    if (!eglInitialize(egl_display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) {
-        offscreen_close();
-        return false;
-    }
 
     const EGLint pbuffer_attributes[] = {EGL_SURFACE_TYPE,
                                          EGL_PBUFFER_BIT,
@@ -131,13 +124,7 @@ void offscreen_close()
     if (egl_display == EGL_NO_DISPLAY) return;
     if (egl_context != EGL_NO_CONTEXT) framebuffer_delete(fbo_name, fbo_colour, fbo_depth);
     fbo_name = fbo_colour = fbo_depth = 0;
-    eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (egl_surface != EGL_NO_SURFACE) eglDestroySurface(egl_display, egl_surface);
-    if (egl_context != EGL_NO_CONTEXT) eglDestroyContext(egl_display, egl_context);
-    eglTerminate(egl_display);
-    egl_surface = EGL_NO_SURFACE;
-    egl_context = EGL_NO_CONTEXT;
-    egl_display = EGL_NO_DISPLAY;
+    offscreen_egl_release(egl_display, egl_context, egl_surface);
     surface_width = surface_height = 0;
 }
 

@@ -17,6 +17,7 @@
 
 #include "gles/gl11.h"
 #include "platform/offscreen.h"
+#include "platform/offscreen_egl.h"
 
 namespace {
 
@@ -32,16 +33,8 @@ bool offscreen_open(int width, int height)
 {
     offscreen_close();
     if (width <= 0 || height <= 0) return false;
-    auto get_platform_display =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!get_platform_display) return false;
-    egl_display =
-        get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
+    egl_display = offscreen_egl_display(EGL_OPENGL_ES_API);
     if (egl_display == EGL_NO_DISPLAY) return false;
-    if (!eglInitialize(egl_display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API)) {
-        offscreen_close();
-        return false;
-    }
     const EGLint attributes[] = {EGL_SURFACE_TYPE,
                                  EGL_PBUFFER_BIT,
                                  EGL_RENDERABLE_TYPE,
@@ -84,13 +77,7 @@ void offscreen_close()
 {
     if (egl_display == EGL_NO_DISPLAY) return;
     gl11_reset();
-    eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (egl_surface != EGL_NO_SURFACE) eglDestroySurface(egl_display, egl_surface);
-    if (egl_context != EGL_NO_CONTEXT) eglDestroyContext(egl_display, egl_context);
-    eglTerminate(egl_display);
-    egl_surface = EGL_NO_SURFACE;
-    egl_context = EGL_NO_CONTEXT;
-    egl_display = EGL_NO_DISPLAY;
+    offscreen_egl_release(egl_display, egl_context, egl_surface);
     surface_width = surface_height = 0;
 }
 
