@@ -99,8 +99,10 @@ TEST_F(Frame, TitleLayerAlphasAndTitleFadeIn)
         // through glColor4ub is alpha / 255).
         std::vector<double> alphas;
         for (const GlCall& call : gl_calls)
-            if (call.name == "glColor4ub") alphas.push_back(call.args[3] / 255.0);
-            else if (call.name == "glColor4f") alphas.push_back(call.args[3]);
+            if (call.name == "glColor4ub")
+                alphas.push_back(call.args[3] / 255.0);
+            else if (call.name == "glColor4f")
+                alphas.push_back(call.args[3]);
         ASSERT_EQ(alphas.size(), 52u);
         // The title card fades in by whole steps of 1/255.
         EXPECT_NEAR(alphas[0] * 255.0, c.title_alpha, 1e-4) << "t " << c.t;

@@ -89,7 +89,7 @@ std::vector<uint32_t> rows_expected()
 int caught_end = -1;
 void catch_end(int status) { caught_end = status; }
 
-uint32_t playing = 0;   // the handle of the last play in this process
+uint32_t playing = 0;    // the handle of the last play in this process
 uint64_t rows_read = 0;  // where the tests' own reader of the marks stopped
 
 // Plays the module from its start. The audio layer (one output, one ring of
