@@ -35,12 +35,6 @@ static GLuint fbo_name = 0;
 static GLuint fbo_colour = 0;
 static GLuint fbo_depth = 0;
 
-static bool choose_config(const EGLint* attributes, EGLConfig* config)
-{
-    EGLint count = 0;
-    return eglChooseConfig(egl_display, attributes, config, 1, &count) && count > 0;
-}
-
 // Builds an RGBA8 + depth 24 framebuffer object and binds it for drawing and
 // reading; false when the driver lacks framebuffer objects.
 static bool make_framebuffer(int width, int height)
@@ -60,35 +54,9 @@ bool offscreen_open(int width, int height)
     egl_display = offscreen_egl_display(EGL_OPENGL_API);
     if (egl_display == EGL_NO_DISPLAY) return false;
 
-    const EGLint pbuffer_attributes[] = {EGL_SURFACE_TYPE,
-                                         EGL_PBUFFER_BIT,
-                                         EGL_RENDERABLE_TYPE,
-                                         EGL_OPENGL_BIT,
-                                         EGL_RED_SIZE,
-                                         8,
-                                         EGL_GREEN_SIZE,
-                                         8,
-                                         EGL_BLUE_SIZE,
-                                         8,
-                                         EGL_ALPHA_SIZE,
-                                         8,
-                                         EGL_DEPTH_SIZE,
-                                         24,
-                                         EGL_NONE};
-    const EGLint bare_attributes[] = {EGL_RENDERABLE_TYPE,
-                                      EGL_OPENGL_BIT,
-                                      EGL_RED_SIZE,
-                                      8,
-                                      EGL_GREEN_SIZE,
-                                      8,
-                                      EGL_BLUE_SIZE,
-                                      8,
-                                      EGL_ALPHA_SIZE,
-                                      8,
-                                      EGL_NONE};
     EGLConfig config = nullptr;
-    bool pbuffer = choose_config(pbuffer_attributes, &config);
-    if (!pbuffer && !choose_config(bare_attributes, &config)) {
+    const bool pbuffer = offscreen_egl_config(egl_display, EGL_OPENGL_BIT, true, &config);
+    if (!pbuffer && !offscreen_egl_config(egl_display, EGL_OPENGL_BIT, false, &config)) {
         offscreen_close();
         return false;
     }

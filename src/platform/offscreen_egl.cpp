@@ -28,3 +28,24 @@ void offscreen_egl_release(EGLDisplay& display, EGLContext& context, EGLSurface&
     context = EGL_NO_CONTEXT;
     display = EGL_NO_DISPLAY;
 }
+
+bool offscreen_egl_config(EGLDisplay display, EGLint renderable, bool pbuffer, EGLConfig* config)
+{
+    const EGLint colour[] = {EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8};
+    EGLint attributes[16];
+    int n = 0;
+    if (pbuffer) {
+        attributes[n++] = EGL_SURFACE_TYPE;
+        attributes[n++] = EGL_PBUFFER_BIT;
+    }
+    attributes[n++] = EGL_RENDERABLE_TYPE;
+    attributes[n++] = renderable;
+    for (EGLint value : colour) attributes[n++] = value;
+    if (pbuffer) {
+        attributes[n++] = EGL_DEPTH_SIZE;
+        attributes[n++] = 24;
+    }
+    attributes[n] = EGL_NONE;
+    EGLint count = 0;
+    return eglChooseConfig(display, attributes, config, 1, &count) && count > 0;
+}

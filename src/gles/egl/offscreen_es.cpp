@@ -35,24 +35,8 @@ bool offscreen_open(int width, int height)
     if (width <= 0 || height <= 0) return false;
     egl_display = offscreen_egl_display(EGL_OPENGL_ES_API);
     if (egl_display == EGL_NO_DISPLAY) return false;
-    const EGLint attributes[] = {EGL_SURFACE_TYPE,
-                                 EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_ALPHA_SIZE,
-                                 8,
-                                 EGL_DEPTH_SIZE,
-                                 24,
-                                 EGL_NONE};
     EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(egl_display, attributes, &config, 1, &count) || count < 1) {
+    if (!offscreen_egl_config(egl_display, EGL_OPENGL_ES2_BIT, true, &config)) {
         offscreen_close();
         return false;
     }
