@@ -6,9 +6,12 @@
 
 #include "gl_trace.h"
 
+// Every test starts from a new context and the frame's globals as a new
+// process has them, so no test sees the OpenGL state, the twinkles or the
+// rand() sequence another left behind, whatever order they run in.
 class Frame : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(open_scene_context()); }
+    void SetUp() override { ASSERT_TRUE(fresh_scene_context()); }
 };
 
 // Each scene is drawn as a whole frame, with a veil and twinkles, and leaves
@@ -92,14 +95,19 @@ TEST_F(Frame, TitleLayerAlphasAndTitleFadeIn)
         gl_trace_start();
         draw_scene();
         gl_trace_stop();
-        std::vector<GlCall> colours;
+        // The alpha each card is given, whichever call gives it (a byte
+        // through glColor4ub is alpha / 255).
+        std::vector<double> alphas;
         for (const GlCall& call : gl_calls)
-            if (call.name == "glColor4ub" || call.name == "glColor4f") colours.push_back(call);
-        ASSERT_EQ(colours.size(), 52u);
-        EXPECT_EQ(colours[0].name, "glColor4ub");
-        EXPECT_EQ(colours[0].args[3], c.title_alpha) << "t " << c.t;
-        EXPECT_FLOAT_EQ(colours[1].args[3], 0.05f);          // the layer in the title plane
-        EXPECT_NEAR(colours[51].args[3], -0.0611111, 1e-6);  // the last, d about 10: 0.05 - 1/9, negative
+            if (call.name == "glColor4ub")
+                alphas.push_back(call.args[3] / 255.0);
+            else if (call.name == "glColor4f")
+                alphas.push_back(call.args[3]);
+        ASSERT_EQ(alphas.size(), 52u);
+        // The title card fades in by whole steps of 1/255.
+        EXPECT_NEAR(alphas[0] * 255.0, c.title_alpha, 1e-4) << "t " << c.t;
+        EXPECT_FLOAT_EQ(alphas[1], 0.05f);          // the layer in the title plane
+        EXPECT_NEAR(alphas[51], -0.0611111, 1e-6);  // the last, d about 10: 0.05 - 1/9, negative
     }
 }
 
@@ -225,14 +233,18 @@ TEST_F(Frame, FinaleHasNoVeilAndNoTwinkles)
     // The twinkles: over 200 frames some select a column, whose alpha would grow.
     for (float& alpha : twinkle_alpha) alpha = 0.0f;
     set_demo_state(10, 3.0f, 3.0f, 3.0f, 1, 0.5f);
-    gl_trace_start();
     for (int i = 0; i < 200; ++i) draw_frame();
-    gl_trace_stop();
     for (float alpha : twinkle_alpha) EXPECT_EQ(alpha, 0.0f);
-    int twinkle_moves = 0;
-    for (const GlCall& call : gl_calls) twinkle_moves += call.name == "glTranslatef" && call.args[2] == -11.0;
-    EXPECT_EQ(twinkle_moves, 0);
-    EXPECT_GT(gl_count("glBegin", GL_QUADS), 0);  // the finale and the bars are drawn
+    // Nor are they drawn: with every twinkle at alpha 0.9 the finale's frame
+    // is the same picture as with every one at 0, where the globe's is not.
+    const auto picture_with_twinkles_at = [](int scene, float alpha) {
+        for (float& a : twinkle_alpha) a = alpha;
+        srand(1);
+        set_demo_state(scene, 3.0f, 3.0f, 3.0f, 1, 30.0f);
+        return offscreen_render(draw_frame);
+    };
+    EXPECT_EQ(picture_with_twinkles_at(10, 0.9f), picture_with_twinkles_at(10, 0.0f));
+    EXPECT_NE(picture_with_twinkles_at(9, 0.9f), picture_with_twinkles_at(9, 0.0f));
 }
 
 TEST_F(Frame, TwinkleAlphaClimbsTenTimesThenFallsBack)

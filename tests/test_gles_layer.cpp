@@ -162,17 +162,29 @@ TEST(GlesLayer, SceneMomentsMatchMesa)
     double worst_score = -1;
     std::string worst_name;
     Picture worst_gl, worst_es;
+    // One pass of each program draws every moment: --at once per moment.
+    const fs::path gl = fresh_dir("stills_gl"), es = fresh_dir("stills_es");
+    std::vector<std::string> arguments_gl{"--stills", (gl / "s").string(), "--quiet"};
+    std::vector<std::string> arguments_es{"--stills", (es / "s").string(), "--quiet"};
     for (const char* at : moments) {
-        const fs::path gl = fresh_dir(std::string("stills_gl_") + at), es = fresh_dir(std::string("stills_es_") + at);
-        const std::string bin = DEMO_BINARY_DIR;
-        ASSERT_EQ(run(bin + "/demo-capture", {"--stills", (gl / "s").string(), "--at", at, "--quiet"}, data), 0);
-        ASSERT_EQ(run(bin + "/demo-capture-es", {"--stills", (es / "s").string(), "--at", at, "--quiet"}, data), 0);
+        arguments_gl.insert(arguments_gl.end(), {"--at", at});
+        arguments_es.insert(arguments_es.end(), {"--at", at});
+    }
+    const std::string bin = DEMO_BINARY_DIR;
+    ASSERT_EQ(run(bin + "/demo-capture", arguments_gl, data), 0);
+    ASSERT_EQ(run(bin + "/demo-capture-es", arguments_es, data), 0);
+    for (const char* at : moments) {
         for (int scene = 0; scene < 10; ++scene) {
+            // NN_scene_S_at_T.png: NN the place in play order.
+            const std::string place = (scene < 9 ? "0" : "") + std::to_string(scene + 1) + "_";
+            const std::string moment = std::string("_at_") + at + ".png";
             std::string name;
-            for (const auto& entry : fs::directory_iterator(gl / "s"))
-                if (entry.path().filename().string().rfind((scene < 9 ? "0" : "") + std::to_string(scene + 1) + "_",
-                                                           0) == 0)
-                    name = entry.path().filename().string();
+            for (const auto& entry : fs::directory_iterator(gl / "s")) {
+                const std::string file = entry.path().filename().string();
+                if (file.rfind(place, 0) == 0 && file.size() > moment.size() &&
+                    file.compare(file.size() - moment.size(), moment.size(), moment) == 0)
+                    name = file;
+            }
             ASSERT_FALSE(name.empty()) << "still " << scene + 1 << " at " << at;
             Picture a, b;
             ASSERT_TRUE(read_png(gl / "s" / name, a));
@@ -187,9 +199,9 @@ TEST(GlesLayer, SceneMomentsMatchMesa)
                 worst_es = b;
             }
         }
-        fs::remove_all(gl);
-        fs::remove_all(es);
     }
+    fs::remove_all(gl);
+    fs::remove_all(es);
     std::vector<uint8_t> image;
     compare(worst_gl, worst_es, &image);
     const std::string out = std::string(DEMO_BINARY_DIR) + "/gles_worst_";

@@ -251,14 +251,27 @@ TEST(TimelineDeath, EndOfTheTimelineExitsWithStatusOne)
     EXPECT_EXIT(tick_at(18, 38), ::testing::ExitedWithCode(1), "");
 }
 
+// Over an hour of ticks the clocks neither wrap, stop nor slow: each tick
+// adds its step in double precision to the float clock, which keeps the
+// nearest float; the sum reached that way is known to the last bit, and the
+// frames of a long run depend on it. (Float rounding alone leaves the clock
+// 0.2 % behind the exact tenths by then.)
 TEST(TimelineClocks, GrowWithoutBound)
 {
     reset_timeline();
     rows_played_source = fake_rows;
     tick_at(0, 0);
-    for (int i = 0; i < 200000; ++i) tick_staying();  // over an hour of ticks
-    EXPECT_GT(relaxed(demo_state.scene_time), 19000.0f);
-    EXPECT_GT(relaxed(demo_state.spin_time), 38000.0f);
+    const int ticks = 200000;
+    for (int i = 0; i < ticks; ++i) tick_staying();
+    float scene = 0.0f, spin = 0.0f;
+    for (int i = 0; i <= ticks; ++i) {
+        scene = static_cast<float>(double(scene) + 0.1);
+        spin = static_cast<float>(double(spin) + 0.2);
+    }
+    EXPECT_EQ(relaxed(demo_state.scene_time), scene);
+    EXPECT_EQ(relaxed(demo_state.spin_time), spin);
+    EXPECT_EQ(relaxed(demo_state.greet_time), scene);
+    EXPECT_NEAR(scene, 0.1 * (ticks + 1), 0.003 * 0.1 * (ticks + 1));
 }
 
 // The fast timing module, decoded in 20 ms steps (882 frames at 44.1 kHz), with

@@ -86,44 +86,72 @@ std::vector<uint32_t> rows_expected()
     return rows;
 }
 
-uint32_t playing = 0;  // the handle of the last play in this process
+int caught_end = -1;
+void catch_end(int status) { caught_end = status; }
 
-// Plays the module from its start. When a test before it in this process
-// played it too, tick's reader is first moved past that play's marks.
+uint32_t playing = 0;    // the handle of the last play in this process
+uint64_t rows_read = 0;  // where the tests' own reader of the marks stopped
+
+// Plays the module from its start. The audio layer (one output, one ring of
+// position marks for the whole process) and tick's reader of the ring live
+// on from test to test.
 uint32_t start_playing()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     audio_open_output(44100);
-    uint32_t rows[rows_per_tick];
-    while (playing != 0 && rows_played_source(playing, rows, rows_per_tick) > 0) continue;
     playing = audio_load_music(jumping_module().c_str());
     audio_start();
     audio_play(playing, 0, 0);
     return playing;
 }
 
-int caught_end = -1;
-void catch_end(int status) { caught_end = status; }
+// Waits until the play is over and every mark it left has been read, by
+// tick's reader and by the tests' own, so that the next play in this process
+// starts from a ring with nothing unread: without it a reader starting after
+// another test's play would first read that play's rows. A play lasts about
+// 0.9 s; the wait gives up after 10 s.
+void finish_playing()
+{
+    if (playing == 0) return;
+    uint32_t rows[rows_per_tick];
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int quiet = 0;
+    while (quiet < 15 && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const size_t read = rows_played_source(playing, rows, rows_per_tick) +
+            audio_rows_heard(playing, rows_read, rows, rows_per_tick);
+        quiet = read == 0 ? quiet + 1 : 0;
+    }
+}
+
+class TimelineJumps : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        reset_timeline();
+        caught_end = -1;
+    }
+    void TearDown() override { finish_playing(); }
+};
 
 }  // namespace
 
-TEST(TimelineJumps, RowsHeardAreTheRowsPlayedInPlayOrder)
+TEST_F(TimelineJumps, RowsHeardAreTheRowsPlayedInPlayOrder)
 {
     const uint32_t handle = start_playing();
     ASSERT_NE(handle, 0u);
     const std::vector<uint32_t> expected = rows_expected();
     std::vector<uint32_t> heard;
-    uint64_t next = 0;
     uint32_t rows[rows_per_tick];
     // The module lasts about 0.9 s; the marks wait in the ring for a late reader.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (heard.size() < expected.size() && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const size_t count = audio_rows_heard(handle, next, rows, rows_per_tick);
+        const size_t count = audio_rows_heard(handle, rows_read, rows, rows_per_tick);
         heard.insert(heard.end(), rows, rows + count);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(audio_rows_heard(handle, next, rows, rows_per_tick), 0u) << "nothing after the module's end";
+    EXPECT_EQ(audio_rows_heard(handle, rows_read, rows, rows_per_tick), 0u) << "nothing after the module's end";
     ASSERT_EQ(heard.size(), expected.size());
     for (size_t i = 0; i < heard.size(); ++i)
         EXPECT_EQ(heard[i], expected[i]) << "row " << i << ": heard order " << position_order(heard[i]) << " row "
@@ -131,11 +159,10 @@ TEST(TimelineJumps, RowsHeardAreTheRowsPlayedInPlayOrder)
                                          << " row " << position_row(expected[i]);
 }
 
-TEST(TimelineJumps, TickCutsToTheScenesOfTheRowsPlayedOnly)
+TEST_F(TimelineJumps, TickCutsToTheScenesOfTheRowsPlayedOnly)
 {
     music_handle = start_playing();
     ASSERT_NE(music_handle, 0u);
-    reset_timeline();
     timeline_end = catch_end;
     std::vector<int32_t> scenes{relaxed(demo_state.scene_id)};
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);

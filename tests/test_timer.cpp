@@ -2,7 +2,10 @@
 // calls never overlap. Each call notes its own time, so the cadence is judged
 // from inside the timer's thread, over many calls: never more calls than the
 // grid holds, few dropped, and the median of the intervals close to a period
-// is the period, which a call delayed on a busy machine does not move.
+// is the period, which a call delayed on a busy machine does not move. A
+// callback slower than the period shows whether calls overlap: a timer that
+// started each call on a thread of its own would run two at once. The timer
+// is never cancelled, so each test has a callback and counters of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,7 +44,7 @@ double ms_between(clock_type::time_point a, clock_type::time_point b)
 
 }  // namespace
 
-TEST(Timer, KeepsATwentyMillisecondCadenceWithoutOverlap)
+TEST(Timer, KeepsATwentyMillisecondCadence)
 {
     start_periodic(slow_callback, 20);
     for (int i = 0; i < 1000 && calls.load() < max_calls; ++i)
@@ -71,4 +74,30 @@ TEST(Timer, KeepsATwentyMillisecondCadenceWithoutOverlap)
     std::printf("%d calls in %.1f ms; period %.3f ms (median of the %zu intervals within 1 ms of 20 ms)\n", max_calls,
                 elapsed, period, near.size());
     EXPECT_NEAR(period, 20.0, 0.2) << "ms per call";
+}
+
+namespace {
+std::atomic<int> long_calls{0};
+std::atomic<int> long_inside{0};
+std::atomic<int> long_overlaps{0};
+
+void longer_than_a_period()
+{
+    if (long_inside.fetch_add(1) != 0) long_overlaps.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(35));
+    long_calls.fetch_add(1);
+    long_inside.fetch_sub(1);
+}
+}  // namespace
+
+TEST(Timer, CallsSlowerThanThePeriodNeverOverlap)
+{
+    start_periodic(longer_than_a_period, 20);
+    const auto start = clock_type::now();
+    for (int i = 0; i < 500 && long_calls.load() < 20; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double elapsed = ms_between(start, clock_type::now());
+    ASSERT_GE(long_calls.load(), 20) << "the timer stopped calling";
+    EXPECT_EQ(long_overlaps.load(), 0) << "calls running at once";
+    // One call after the other: 20 calls of 35 ms take at least 700 ms.
+    EXPECT_GE(elapsed, 20 * 35.0) << "ms for 20 calls";
 }

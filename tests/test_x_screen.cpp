@@ -38,10 +38,17 @@ TEST(ChooseMonitor, ByNameOrNumberElsePrimaryElseFirst)
 
 TEST(ChooseMonitor, AnEmptyNameNeverMatches)
 {
-    // A nameless monitor is reached by its number only, never by "".
-    EXPECT_EQ(choose_monitor(monitors + 2, 1, ""), 0);
-    const XMonitor nameless_first[] = {{"", {0, 0, 640, 480}, false}, {"B", {640, 0, 640, 480}, true}};
-    EXPECT_EQ(choose_monitor(nameless_first, 2, ""), 1);
+    // A nameless monitor is reached by its number only, never by "" (which
+    // stands for no choice: the primary one), whether it comes before the
+    // primary one or after it.
+    EXPECT_EQ(choose_monitor(monitors, 3, ""), 1);
+    const XMonitor nameless_first[] = {
+        {"A", {0, 0, 640, 480}, false}, {"", {640, 0, 640, 480}, false}, {"B", {1280, 0, 640, 480}, true}};
+    EXPECT_EQ(choose_monitor(nameless_first, 3, ""), 2);
+    EXPECT_EQ(choose_monitor(nameless_first, 3, "1"), 1);
+    // Without a primary one, "" gives the first, not the nameless second.
+    const XMonitor none_primary[] = {{"A", {0, 0, 640, 480}, false}, {"", {640, 0, 640, 480}, false}};
+    EXPECT_EQ(choose_monitor(none_primary, 2, ""), 0);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@
 #   frames: "<scene> <time of its first frame> <frames>". Frames of no scene
 #   or of two (a cut between two dispatch tests) and runs of one frame are
 #   left out, and the runs around them joined.
+# quit_with_escape PID STDOUT STDERR   presses Escape (once a second, up to
+#   20 times) until the demo PID, a child of this shell, ends; fails the
+#   script unless it ended with status 1 having written nothing to the files
+#   STDOUT and STDERR it printed into. Empties $children (the demo is gone).
 # check_scene_times LOG MODULE OUT_DIR SLACK   checks that the scenes came as
 #   1, 2, 3, 4, 7, 6, 5, 9, 8, 10, each first drawn within SLACK seconds of
 #   the start of its order in MODULE. The music starts a little before the
@@ -36,6 +40,22 @@ probed_run_end() {
   [ ${#children[@]} -gt 0 ] && kill -9 "${children[@]}" 2>/dev/null
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
+}
+
+quit_with_escape() {
+  local pid=$1 status
+  for _ in $(seq 20); do
+    xdotool key Escape
+    for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the demo did not end on Escape"
+  wait "$pid"
+  status=$?
+  children=()
+  [ "$status" = 1 ] || fail "exit status $status, expected 1"
+  [ -s "$2" ] && fail "the demo printed on stdout"
+  [ -s "$3" ] && fail "the demo printed on stderr: $(head -c 2000 "$3")"
+  return 0
 }
 
 probed_run_begin() {

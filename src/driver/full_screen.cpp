@@ -53,7 +53,6 @@
 
 namespace {
 
-constexpr int exit_status = 1;
 constexpr const char* window_title = "Prism Weather";  // what window lists and tests show
 
 // Written by enter_full_screen only (main thread, start-up).
@@ -101,7 +100,7 @@ void drop_glut_warning(const char* format, va_list arguments) { print_glut_repor
 void end_on_glut_error(const char* format, va_list arguments)
 {
     print_glut_report("error", format, arguments);
-    end_process(exit_status);
+    end_process(demo_exit_status);
 }
 
 // Whether the screen shows width x height: every active CRTC at the origin

@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "platform/framebuffer.h"
+#include "platform/gl_version.h"
 #include "platform/x_present.h"
 
 GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open and present_close only
@@ -48,13 +49,8 @@ bool scaled = false;
 // (the extension list holds whole names, each followed by a space or the end).
 bool driver_has(long major, long minor, const char* extension)
 {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version) {
-        char* end = nullptr;
-        const long have_major = std::strtol(version, &end, 10);
-        const long have_minor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
-        if (have_major > major || (have_major == major && have_minor >= minor)) return true;
-    }
+    const GlVersion version = gl_version_of(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    if (!version.es && gl_version_at_least(version, major, minor)) return true;
     const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     const size_t length = std::strlen(extension);
     for (const char* at = list; at && (at = std::strstr(at, extension)) != nullptr; at += length)

@@ -54,10 +54,9 @@ constexpr const char* game_mode = "640x480:32@60";
 constexpr int picture_width = 640, picture_height = 480;
 constexpr const char* music_file = "music.it";
 constexpr int output_rate = 44100;
-constexpr int exit_status = 1;
 
 // The window manager's close (or any close of the window from outside).
-void window_closed() { end_process(exit_status); }
+void window_closed() { end_process(demo_exit_status); }
 
 // The test hook's moment (see above); main thread. No stall when unset.
 bool stall_set;
@@ -112,7 +111,7 @@ void reshape(int width, int height)
 
 void keyboard(unsigned char key, int, int)
 {
-    if (key == 27 || key == 'Q' || key == 'q') end_process(exit_status);
+    if (key == 27 || key == 'Q' || key == 'q') end_process(demo_exit_status);
 }
 
 void idle()
@@ -150,5 +149,5 @@ void demo_main(int argc, char** argv)
     start_timer();
     audio_play(music_handle, 0, 0);
     glutMainLoop();
-    end_process(exit_status);  // glutMainLoop does not return
+    end_process(demo_exit_status);  // glutMainLoop does not return
 }

@@ -115,7 +115,7 @@ void tick()
     // The rows played and left since the previous tick, in play order.
     for (size_t i = 0; i + 1 < count; ++i) {
         if (played[i] == end_position) {
-            timeline_end(1);
+            timeline_end(demo_exit_status);
             return;  // only reached when a tool catches the end
         }
         apply_events_at(played[i]);
@@ -123,7 +123,7 @@ void tick()
     // The row heard now, entered at this tick or still playing since.
     if (count > 0) current_position = played[count - 1];
     if (current_position == end_position) {
-        timeline_end(1);
+        timeline_end(demo_exit_status);
         return;
     }
     apply_events_at(current_position);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "gles/gl11_internal.h"
+#include "platform/gl_version.h"
 
 std::vector<Gl11Vertex> gl11_batch;
 std::vector<std::uint16_t> gl11_indices;
@@ -37,10 +38,8 @@ GLuint program_in_use = 0;
 // comes out a unit in the last place off here and there, enough to round a
 // level the other way, which blending many faint layers adds up.) A batch
 // without such primitives uses a program that reads the perspective colour
-// alone. (A program that read the exact colour alone, for batches of such
-// primitives only, drew pixels a level off on llvmpipe, as if another
-// rasteriser path took it, and was no faster.) With OpenGL ES 2 (WebGL 1)
-// colours are interpolated with perspective.
+// alone. With OpenGL ES 2 (WebGL 1) colours are interpolated with
+// perspective.
 std::string vertex_source(bool es3)
 {
     if (!es3)
@@ -58,23 +57,23 @@ std::string vertex_source(bool es3)
            "in vec4 a_clip;\n"
            "in vec4 a_colour;\n"
            "in vec2 a_st;\n"
-           "in float a_uniform;\n"
+           "in float a_one_colour;\n"
            "out vec4 v_colour;\n"
-           "flat out vec4 v_uniform_colour;\n"
-           "flat out float v_uniform;\n"
+           "flat out vec4 v_exact_colour;\n"
+           "flat out float v_one_colour;\n"
            "out vec2 v_st;\n"
            "void main() {\n"
            "    gl_Position = a_clip;\n"
            "    v_colour = a_colour;\n"
-           "    v_uniform_colour = a_colour;\n"
-           "    v_uniform = a_uniform;\n"
+           "    v_exact_colour = a_colour;\n"
+           "    v_one_colour = a_one_colour;\n"
            "    v_st = a_st;\n"
            "}\n";
 }
 
 // A straight line of code for each way of colouring, as Mesa's own
-// fixed-function shaders are (a single program choosing by uniforms gave
-// pixels a level off more often).
+// fixed-function shaders are: one program per texturing and colouring, no
+// branch on a uniform.
 std::string fragment_source(bool es3, int texturing, int colouring)
 {
     const char* texel = texturing == 0 ? ""
@@ -88,14 +87,14 @@ std::string fragment_source(bool es3, int texturing, int colouring)
                            "varying vec2 v_st;\n"
                            "void main() { gl_FragColor = v_colour") +
             texel + "; }\n";
-    const char* colour = colouring == 0 ? "(v_uniform > 0.5 ? v_uniform_colour : v_colour)" : "v_colour";
+    const char* colour = colouring == 0 ? "(v_one_colour > 0.5 ? v_exact_colour : v_colour)" : "v_colour";
     return std::string("#version 300 es\n"
                        "#define TEXTURE texture\n"
                        "precision highp float;\n"
                        "uniform sampler2D u_texture;\n"
                        "in vec4 v_colour;\n"
-                       "flat in vec4 v_uniform_colour;\n"
-                       "flat in float v_uniform;\n"
+                       "flat in vec4 v_exact_colour;\n"
+                       "flat in float v_one_colour;\n"
                        "in vec2 v_st;\n"
                        "out vec4 colour;\n"
                        "void main() { colour = ") +
@@ -130,7 +129,7 @@ GLuint link(const std::string& vertex, const std::string& fragment)
     glBindAttribLocation(p, 0, "a_clip");
     glBindAttribLocation(p, 1, "a_colour");
     glBindAttribLocation(p, 2, "a_st");
-    glBindAttribLocation(p, 3, "a_uniform");
+    glBindAttribLocation(p, 3, "a_one_colour");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -176,8 +175,8 @@ bool link_all(bool es3)
 void make_ready()
 {
     ready = true;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));  // "OpenGL ES 3.2 Mesa ..."
-    const bool es3 = version && std::strncmp(version, "OpenGL ES ", 10) == 0 && version[10] >= '3';
+    const GlVersion version = gl_version_of(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    const bool es3 = version.es && version.major >= 3;
     if (!(es3 && link_all(true)) && !link_all(false)) return;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -187,7 +186,7 @@ void make_ready()
     attribute(0, 4, stride, offsetof(Gl11Vertex, clip));
     attribute(1, 4, stride, offsetof(Gl11Vertex, colour));
     attribute(2, 2, stride, offsetof(Gl11Vertex, st));
-    attribute(3, 1, stride, offsetof(Gl11Vertex, uniform));
+    attribute(3, 1, stride, offsetof(Gl11Vertex, one_colour));
     for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
     usable = true;
 }

@@ -13,7 +13,8 @@
 // (gl11_draw.cpp). With flat shading every vertex of a primitive takes the
 // colour of its provoking vertex: the last of a triangle or quad, the first
 // of a polygon; only that vertex is lit. A triangle, quad or polygon whose
-// vertices all have one colour is marked so (see gl11_draw.cpp). Modes other than triangles, quads and polygons, and
+// vertices all have one colour gets the one-colour flag on its vertices
+// (see gl11_draw.cpp). Modes other than triangles, quads and polygons, and
 // vertices outside glBegin/glEnd, draw nothing. Main thread (the context's).
 #include "gles/gl11_internal.h"
 
@@ -58,7 +59,7 @@ void emit(const Gl11Vertex* p, std::size_t count, const Gl11Vertex* provoking, c
     bool alike = true;
     for (std::size_t k = 1; k < count; ++k)
         for (int i = 0; i < 4; ++i) alike = alike && v[k].colour[i] == v[0].colour[i];
-    for (std::size_t k = 0; k < count; ++k) v[k].uniform = alike ? 1.0f : 0.0f;
+    for (std::size_t k = 0; k < count; ++k) v[k].one_colour = alike ? 1.0f : 0.0f;
     if (alike) ++gl11_batch_alike;
     for (std::size_t k = 0; k < triangle_indices; ++k)
         gl11_indices.push_back(static_cast<std::uint16_t>(at + triangles[k]));

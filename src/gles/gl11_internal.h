@@ -19,13 +19,14 @@ struct Gl11Matrix {
 };
 
 // One vertex as drawn: clip coordinates, the final (lit, clamped) colour,
-// the texture coordinate, and 1 when all vertices of its primitive (triangle,
-// quad, polygon) have one colour (else 0).
+// the texture coordinate, and a flag, 1 when all vertices of its primitive
+// (triangle, quad, polygon) have one colour (else 0): the shader then takes
+// that colour exactly instead of interpolating it.
 struct Gl11Vertex {
     float clip[4];
     float colour[4];
     float st[2];
-    float uniform;
+    float one_colour;
 };
 
 // Matrices (gl11_matrix.cpp).

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "gles/gl11_internal.h"
+#include "platform/gl_version.h"
 
 #ifndef GL_CLAMP_TO_BORDER
 #define GL_CLAMP_TO_BORDER 0x812D
@@ -49,15 +50,9 @@ GLint es_wrap(GLint wrap)
 bool gl11_texture_border_supported()
 {
     if (border_support < 0) {
-        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const GlVersion version = gl_version_of(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        int major = 0, minor = 0;
-        // "OpenGL ES 3.2 Mesa ..."
-        if (version && std::strncmp(version, "OpenGL ES ", 10) == 0) {
-            major = version[10] - '0';
-            minor = version[12] - '0';
-        }
-        border_support = (major > 3 || (major == 3 && minor >= 2)) ||
+        border_support = (version.es && gl_version_at_least(version, 3, 2)) ||
             (extensions &&
              (std::strstr(extensions, "GL_EXT_texture_border_clamp") ||
               std::strstr(extensions, "GL_OES_texture_border_clamp")));

@@ -6,8 +6,10 @@
 // current without a surface and draws into a framebuffer object of the same
 // format instead. Whatever thread calls offscreen_open owns the context; every
 // other call here must come from that thread. Failures: offscreen_open returns
-// false and leaves nothing open; the other calls assume an open context.
+// false and leaves nothing open; the other calls assume an open context. The
+// read-back is offscreen_pixels.cpp, shared with the OpenGL ES back end.
 #include "platform/offscreen.h"
+#include "platform/offscreen_egl.h"
 
 #define GL_GLEXT_PROTOTYPES 0
 #include <EGL/egl.h>
@@ -33,12 +35,6 @@ static GLuint fbo_name = 0;
 static GLuint fbo_colour = 0;
 static GLuint fbo_depth = 0;
 
-static bool choose_config(const EGLint* attributes, EGLConfig* config)
-{
-    EGLint count = 0;
-    return eglChooseConfig(egl_display, attributes, config, 1, &count) && count > 0;
-}
-
 // Builds an RGBA8 + depth 24 framebuffer object and binds it for drawing and
 // reading; false when the driver lacks framebuffer objects.
 static bool make_framebuffer(int width, int height)
@@ -55,46 +51,12 @@ bool offscreen_open(int width, int height)
     offscreen_close();
     if (width <= 0 || height <= 0) return false;
 
-    auto get_platform_display =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!get_platform_display) return false;
-    egl_display =
-        get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
+    egl_display = offscreen_egl_display(EGL_OPENGL_API);
     if (egl_display == EGL_NO_DISPLAY) return false;
-    if (!eglInitialize(egl_display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_API)) {
-        offscreen_close();
-        return false;
-    }
 
-    const EGLint pbuffer_attributes[] = {EGL_SURFACE_TYPE,
-                                         EGL_PBUFFER_BIT,
-                                         EGL_RENDERABLE_TYPE,
-                                         EGL_OPENGL_BIT,
-                                         EGL_RED_SIZE,
-                                         8,
-                                         EGL_GREEN_SIZE,
-                                         8,
-                                         EGL_BLUE_SIZE,
-                                         8,
-                                         EGL_ALPHA_SIZE,
-                                         8,
-                                         EGL_DEPTH_SIZE,
-                                         24,
-                                         EGL_NONE};
-    const EGLint bare_attributes[] = {EGL_RENDERABLE_TYPE,
-                                      EGL_OPENGL_BIT,
-                                      EGL_RED_SIZE,
-                                      8,
-                                      EGL_GREEN_SIZE,
-                                      8,
-                                      EGL_BLUE_SIZE,
-                                      8,
-                                      EGL_ALPHA_SIZE,
-                                      8,
-                                      EGL_NONE};
     EGLConfig config = nullptr;
-    bool pbuffer = choose_config(pbuffer_attributes, &config);
-    if (!pbuffer && !choose_config(bare_attributes, &config)) {
+    const bool pbuffer = offscreen_egl_config(egl_display, EGL_OPENGL_BIT, true, &config);
+    if (!pbuffer && !offscreen_egl_config(egl_display, EGL_OPENGL_BIT, false, &config)) {
         offscreen_close();
         return false;
     }
@@ -130,37 +92,12 @@ void offscreen_close()
     if (egl_display == EGL_NO_DISPLAY) return;
     if (egl_context != EGL_NO_CONTEXT) framebuffer_delete(fbo_name, fbo_colour, fbo_depth);
     fbo_name = fbo_colour = fbo_depth = 0;
-    eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (egl_surface != EGL_NO_SURFACE) eglDestroySurface(egl_display, egl_surface);
-    if (egl_context != EGL_NO_CONTEXT) eglDestroyContext(egl_display, egl_context);
-    eglTerminate(egl_display);
-    egl_surface = EGL_NO_SURFACE;
-    egl_context = EGL_NO_CONTEXT;
-    egl_display = EGL_NO_DISPLAY;
+    offscreen_egl_release(egl_display, egl_context, egl_surface);
     surface_width = surface_height = 0;
 }
 
-std::vector<uint8_t> offscreen_render(void (*draw)())
-{
-    draw();
-    glFinish();
-    return offscreen_read_pixels();
-}
-
-std::vector<uint8_t> offscreen_read_pixels()
-{
-    const size_t row = static_cast<size_t>(surface_width) * 4;
-    std::vector<uint8_t> bottom_up(row * static_cast<size_t>(surface_height));
-    std::vector<uint8_t> top_down(bottom_up.size());
-    if (bottom_up.empty()) return top_down;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, surface_width, surface_height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    for (int y = 0; y < surface_height; ++y) {
-        const uint8_t* from = bottom_up.data() + row * static_cast<size_t>(surface_height - 1 - y);
-        std::copy(from, from + row, top_down.data() + row * static_cast<size_t>(y));
-    }
-    return top_down;
-}
+int offscreen_width() { return surface_width; }
+int offscreen_height() { return surface_height; }
 
 // Reads one GL_3D_COLOR vertex (x, y, z, r, g, b, a) at buffer[*at].
 static FeedbackVertex take_vertex(const std::vector<GLfloat>& buffer, size_t* at)

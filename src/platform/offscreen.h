@@ -23,6 +23,10 @@ std::vector<uint8_t> offscreen_render(void (*draw)());
 // Reads the current colour buffer, RGBA, top row first.
 std::vector<uint8_t> offscreen_read_pixels();
 
+// The size of the open context's picture; 0 when none is open.
+int offscreen_width();
+int offscreen_height();
+
 // One primitive as OpenGL's feedback mode reports it (GL_3D_COLOR): its type
 // (GL_POLYGON_TOKEN, GL_LINE_TOKEN, ...) and its vertices in window
 // coordinates with their colours after lighting and clamping.

@@ -13,7 +13,7 @@
 //                  stencil colour, 255 elsewhere
 //   png_blend3  -> RGBA, alpha (red + green + blue) / 3, integer division
 // Alpha is decided on the file's values; the optional gamma correction
-// (VIEWING_GAMMA, see README.md "Images and gamma") then changes the colour
+// (VIEWING_GAMMA, see docs/music-and-images.md, "Gamma") then changes the colour
 // only. The file's first row is the texture's first row (t = 0).
 #pragma once
 

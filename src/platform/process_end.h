@@ -40,6 +40,10 @@
 #endif
 #endif
 
+// The status of every end that is not a signal's: the music's end, the quit
+// keys, the window closed, the X server gone, an X or GLUT error.
+constexpr int demo_exit_status = 1;
+
 // The bounds above, in milliseconds.
 #ifdef DEMO_SANITIZED
 constexpr int end_answer_bound_ms = 10000, end_start_up_bound_ms = 30000, end_finish_bound_ms = 30000;

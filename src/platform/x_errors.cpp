@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int exit_status = 1;
-
 // Written once by quiet_x_errors (main thread, before any other thread).
 bool verbose;
 
@@ -25,14 +23,14 @@ int protocol_error(Display* display, XErrorEvent* error)
         std::fprintf(stderr, "prism-weather: X error %d (%s) on request %d.%d, resource 0x%lx: ending\n",
                      error->error_code, text, error->request_code, error->minor_code, error->resourceid);
     }
-    request_end(exit_status);
+    request_end(demo_exit_status);
     return 0;
 }
 
 int connection_lost(Display*)
 {
     if (verbose) std::fprintf(stderr, "prism-weather: the connection to the X server is lost: ending\n");
-    _exit(exit_status);
+    _exit(demo_exit_status);
 }
 
 }  // namespace

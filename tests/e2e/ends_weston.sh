@@ -12,24 +12,14 @@
 # XWayland itself (SIGKILL).
 # DEMO_END_ROWS="row ..." runs only those rows.
 # Usage: ends_weston.sh <path to build/demo> <source dir>
-set -u
-demo=$(readlink -f "$1")
-source_dir=$(readlink -f "$2")
-
+. "$2/scripts/lib/e2e_start.sh" "$@"
 . "$source_dir/scripts/lib/weston_xwayland.sh"
 if ! reason=$(weston_usable); then
   echo "SKIPPED: $reason"
   exit 77
 fi
-
-work=$(mktemp -d)
-cleanup() {
-  [ -n "$end_demo_pid" ] && kill -KILL "$end_demo_pid" 2>/dev/null
-  stop_weston
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+at_exit '[ -n "${end_demo_pid:-}" ] && kill -KILL "$end_demo_pid" 2>/dev/null'
+at_exit stop_weston
 
 . "$source_dir/scripts/lib/demo_threads.sh"
 . "$source_dir/scripts/lib/end_table.sh"

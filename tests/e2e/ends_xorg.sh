@@ -18,24 +18,14 @@
 # Xorg needs root: not root, the test is skipped and says why.
 # DEMO_END_ROWS="row ..." runs only those rows.
 # Usage: ends_xorg.sh <path to build/demo> <source dir>
-set -u
-demo=$(readlink -f "$1")
-source_dir=$(readlink -f "$2")
-
+. "$2/scripts/lib/e2e_start.sh" "$@"
 . "$source_dir/scripts/lib/xorg_dummy.sh"
 if ! reason=$(xorg_dummy_usable); then
   echo "SKIPPED: $reason"
   exit 77
 fi
-
-work=$(mktemp -d)
-cleanup() {
-  [ -n "$end_demo_pid" ] && kill -KILL "$end_demo_pid" 2>/dev/null
-  stop_xorg_dummy
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+at_exit '[ -n "${end_demo_pid:-}" ] && kill -KILL "$end_demo_pid" 2>/dev/null'
+at_exit stop_xorg_dummy
 
 . "$source_dir/scripts/lib/demo_threads.sh"
 . "$source_dir/scripts/lib/end_table.sh"

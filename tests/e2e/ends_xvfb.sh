@@ -11,18 +11,9 @@
 # (see scripts/lib/end_table.sh). Starts its own Xvfb (it kills it in one row).
 # DEMO_END_ROWS="row ..." runs only those rows.
 # Usage: ends_xvfb.sh <path to build/demo> <source dir>
-set -u
-demo=$(readlink -f "$1")
-source_dir=$(readlink -f "$2")
-
-work=$(mktemp -d)
-cleanup() {
-  [ -n "$end_demo_pid" ] && kill -KILL "$end_demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$2/scripts/lib/e2e_start.sh" "$@"
+at_exit '[ -n "${end_demo_pid:-}" ] && kill -KILL "$end_demo_pid" 2>/dev/null'
+at_exit '[ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null'
 
 . "$source_dir/scripts/lib/virtual_display.sh"
 . "$source_dir/scripts/lib/demo_threads.sh"

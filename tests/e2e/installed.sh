@@ -46,17 +46,7 @@ for _ in $(seq 600); do
   fi
   sleep 0.1
 done
-for _ in $(seq 20); do
-  xdotool key Escape
-  for _ in $(seq 10); do kill -0 "$demo_pid" 2>/dev/null || break 2; sleep 0.1; done
-done
-kill -0 "$demo_pid" 2>/dev/null && fail "the demo did not end on Escape"
-wait "$demo_pid"
-status=$?
-children=()
-[ "$status" = 1 ] || fail "exit status $status, expected 1"
-[ -s "$work/stdout.txt" ] && fail "the demo printed on stdout"
-[ -s "$work/stderr.txt" ] && fail "the demo printed on stderr: $(head -c 2000 "$work/stderr.txt")"
+quit_with_escape "$demo_pid" "$work/stdout.txt" "$work/stderr.txt"
 
 # The title's images bound, then the field's: scene 1, then scene 2 first
 # drawn at the cut (the music starts up to 2 s before the first frame).

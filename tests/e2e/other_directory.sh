@@ -26,17 +26,7 @@ kill -0 "$demo_pid" 2>/dev/null || { wait "$demo_pid"; fail "the demo ended by i
 # Still drawing: frames in the last two seconds.
 recent=$(awk -v since="$(echo "$EPOCHREALTIME - 2" | bc -l)" '$1 >= since' "$work/frames.log" | wc -l)
 [ "$recent" -gt 0 ] || fail "no frame drawn in the last 2 s of $run_seconds s"
-for _ in $(seq 20); do
-  xdotool key Escape
-  for _ in $(seq 10); do kill -0 "$demo_pid" 2>/dev/null || break 2; sleep 0.1; done
-done
-kill -0 "$demo_pid" 2>/dev/null && fail "the demo did not end on Escape"
-wait "$demo_pid"
-status=$?
-children=()
-[ "$status" = 1 ] || fail "exit status $status, expected 1"
-[ -s "$work/stdout.txt" ] && fail "the demo printed on stdout"
-[ -s "$work/stderr.txt" ] && fail "the demo printed on stderr: $(head -c 2000 "$work/stderr.txt")"
+quit_with_escape "$demo_pid" "$work/stdout.txt" "$work/stderr.txt"
 # Untextured: no frame binds an image (the first frame's line holds the
 # failed loads, texture 0 alone).
 images=$(cut -d' ' -f2- "$work/frames.log" | tr ' ' '\n' | grep -vxE 'untextured|triangles' | sort -u)

@@ -19,10 +19,7 @@
 # root only); with none left the test is skipped.
 # DEMO_SOUND_SERVERS="pipewire ..." runs only those columns.
 # Usage: pulse_sound.sh <path to build/demo> <source dir>
-set -u
-demo=$(readlink -f "$1")
-source_dir=$(readlink -f "$2")
-
+. "$2/scripts/lib/e2e_start.sh" "$@"
 . "$source_dir/scripts/lib/pulse_null.sh"
 . "$source_dir/scripts/lib/pipewire_null.sh"
 columns=()
@@ -39,18 +36,12 @@ if [ ${#columns[@]} -eq 0 ]; then
   exit 77
 fi
 
-work=$(mktemp -d)
 end_demo_pid=""
-cleanup() {
-  [ -n "$end_demo_pid" ] && kill -KILL "$end_demo_pid" 2>/dev/null
-  [ -n "${record_pid:-}" ] && kill "$record_pid" 2>/dev/null
-  stop_pulse_null
-  stop_pipewire_null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+at_exit '[ -n "${end_demo_pid:-}" ] && kill -KILL "$end_demo_pid" 2>/dev/null'
+at_exit '[ -n "${record_pid:-}" ] && kill "$record_pid" 2>/dev/null'
+at_exit stop_pulse_null
+at_exit stop_pipewire_null
+at_exit '[ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null'
 
 . "$source_dir/scripts/lib/virtual_display.sh"
 . "$source_dir/scripts/lib/demo_threads.sh"

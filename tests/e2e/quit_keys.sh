@@ -10,23 +10,15 @@
 # QUIT_RUNS: how many quits at random moments (default 30); QUIT_SEED: the
 # seed of those moments and keys (default: from the clock; printed first, so
 # a failing run can be repeated).
-set -u
-demo=$(readlink -f "$1")
-source_dir=$(readlink -f "$2")
+. "$2/scripts/lib/e2e_start.sh" "$@"
 runs=${QUIT_RUNS:-30}
 seed=${QUIT_SEED:-$((EPOCHSECONDS % 32768))}
 RANDOM=$seed
 echo "random moments and keys from seed $seed (QUIT_SEED=$seed repeats them)"
 
-work=$(mktemp -d)
 demo_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+at_exit '[ -n "${demo_pid:-}" ] && kill "$demo_pid" 2>/dev/null'
+at_exit '[ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null'
 
 . "$source_dir/scripts/lib/virtual_display.sh"
 start_virtual_display 130 160

@@ -15,20 +15,11 @@
 # Starts its own X servers (whatever DISPLAY says) on free display numbers
 # from 270 to 289 and stops them at the end.
 # Usage: scaled_picture.sh <path to build/demo> <source dir>
-set -u
-demo=$(readlink -f "$1")
-source_dir=$(readlink -f "$2")
-
-work=$(mktemp -d)
+. "$2/scripts/lib/e2e_start.sh" "$@"
 demo_pid=""
 xvfb_pid=""
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+at_exit '[ -n "${demo_pid:-}" ] && kill "$demo_pid" 2>/dev/null'
+at_exit '[ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null'
 
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v convert >/dev/null || {
   echo "SKIP: needs Xvfb, xdotool and ImageMagick"

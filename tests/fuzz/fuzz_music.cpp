@@ -18,7 +18,7 @@
 // this file compiles the layer in (audio_load.cpp, audio.cpp) so that it can
 // stop the playing module and empty that table after each input, destroying
 // the modules, as a fresh process would start.
-// Build: DEMO_SANITIZE=fuzz (README "Hardening").
+// Build: DEMO_SANITIZE=fuzz (docs/testing.md, "Hardening").
 // NOLINTBEGIN(bugprone-suspicious-include): the layer's internals, on purpose.
 #include "platform/audio.cpp"
 #include "platform/audio_load.cpp"

@@ -8,7 +8,7 @@
 // checksums made right, which lets the mutations reach the decoding. A
 // texture that loads is deleted again. VIEWING_GAMMA is set so that the gamma
 // path runs too.
-// Build: DEMO_SANITIZE=fuzz (README "Hardening").
+// Build: DEMO_SANITIZE=fuzz (docs/testing.md, "Hardening").
 #include <GL/gl.h>
 #include <stdlib.h>
 #include <unistd.h>

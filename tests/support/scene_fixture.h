@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "driver/frame.h"
@@ -30,6 +31,25 @@ inline bool open_scene_context()
     build_grid();
     build_meshes();
     opened = true;
+    return true;
+}
+
+// A new context in OpenGL's initial state, as the demo's first frame finds
+// it (reshape applied, the textures loaded again under the same names), and
+// the frame's own globals as the program starts them: a test that uses it
+// sees nothing an earlier test in the same program left behind. The grid and
+// the meshes are kept: nothing draws into them.
+inline bool fresh_scene_context()
+{
+    if (!open_scene_context()) return false;
+    offscreen_close();
+    if (!offscreen_open(640, 480)) return false;
+    reshape(640, 480);
+    load_textures();
+    for (float& alpha : twinkle_alpha) alpha = 0.0f;
+    twinkle_index = 0;
+    srand(1);  // the C library's sequence from its start, as in a new process
+    put_state({1, 0, 0.0f, 0.0f, 0.0f, 0.0f});
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -127,12 +128,14 @@ struct FramesOutput {
     int64_t first_index = 0;
 };
 
-// Where stills go: a directory (none when empty), and the pictures kept for
-// the contact sheet, in play order.
+// Where stills go: a directory (none when empty), the file name of each
+// wanted frame and the moment (index into --at) it belongs to, and the
+// pictures kept for the contact sheets, in the order drawn.
 struct StillsOutput {
     std::string dir;
+    std::vector<std::string> names;
+    std::vector<int> moments;
     std::vector<std::vector<uint8_t>> pictures;
-    std::vector<int> scenes;
 };
 
 bool video_sink(void*, int64_t, int64_t, const std::vector<uint8_t>& picture, int, std::string& error)
@@ -157,16 +160,12 @@ bool png_sink(void* output, int64_t, int64_t index, const std::vector<uint8_t>& 
     return false;
 }
 
-bool still_sink(void* output, int64_t, int64_t index, const std::vector<uint8_t>& picture, int scene,
-                std::string& error)
+bool still_sink(void* output, int64_t, int64_t index, const std::vector<uint8_t>& picture, int, std::string& error)
 {
     StillsOutput& stills = *static_cast<StillsOutput*>(output);
     stills.pictures.push_back(picture);
-    stills.scenes.push_back(scene);
     if (stills.dir.empty()) return true;
-    char name[40];
-    std::snprintf(name, sizeof name, "/%02lld_scene_%d.png", (long long)index + 1, scene);
-    const std::string path = stills.dir + name;
+    const std::string path = stills.dir + "/" + stills.names[size_t(index)];
     if (write_frame_png(path, picture)) return true;
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -306,22 +305,45 @@ struct FirstPass {
 
 bool parallel(const FirstPass& pass) { return pass.pieces.size() > 1; }
 
-// The frames to draw for the stills: `at` seconds into each scene.
-bool still_frames(const CaptureOptions& o, FirstPass& pass, std::string& error)
+// The frames to draw for the stills: each --at's seconds into each scene, in
+// ascending order (one pass draws them all), each with its file name:
+// NN_scene_S.png (NN its place in play order) for one moment,
+// NN_scene_S_at_T.png (T as --at was written) for several.
+bool still_frames(const CaptureOptions& o, FirstPass& pass, StillsOutput& stills, std::string& error)
 {
-    const int64_t offset = int64_t(std::ceil(o.at * 60.0 - 1e-9));
-    for (int s : pass.plan.play_order) {
-        if (s < 1 || s > scene_count || pass.plan.scene_start[s] < 0) {
-            error = "the timeline never shows all ten scenes with this music";
-            return false;
+    struct Still {
+        int64_t frame;
+        std::string name;
+        int moment;
+    };
+    std::vector<Still> all;
+    for (size_t m = 0; m < o.ats.size(); ++m) {
+        const double at = o.ats[m];
+        const int64_t offset = int64_t(std::ceil(at * 60.0 - 1e-9));
+        int place = 0;
+        for (int s : pass.plan.play_order) {
+            ++place;
+            if (s < 1 || s > scene_count || pass.plan.scene_start[s] < 0) {
+                error = "the timeline never shows all ten scenes with this music";
+                return false;
+            }
+            const int64_t length = pass.plan.scene_end[s] - pass.plan.scene_start[s];
+            if (offset >= length) {
+                error = "--at " + seconds_text(int64_t(std::lround(at * 60.0))) + " is past the end of scene " +
+                    std::to_string(s) + ", which lasts " + seconds_text(length) + "; choose a smaller --at";
+                return false;
+            }
+            char name[40];
+            std::snprintf(name, sizeof name, "%02d_scene_%d", place, s);
+            const std::string moment = o.ats.size() > 1 ? "_at_" + o.at_texts[m] : "";
+            all.push_back({pass.plan.scene_start[s] + offset, name + moment + ".png", int(m)});
         }
-        const int64_t length = pass.plan.scene_end[s] - pass.plan.scene_start[s];
-        if (offset >= length) {
-            error = "--at " + seconds_text(int64_t(std::lround(o.at * 60.0))) + " is past the end of scene " +
-                std::to_string(s) + ", which lasts " + seconds_text(length) + "; choose a smaller --at";
-            return false;
-        }
-        pass.wanted.push_back(pass.plan.scene_start[s] + offset);
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Still& a, const Still& b) { return a.frame < b.frame; });
+    for (const Still& still : all) {
+        pass.wanted.push_back(still.frame);
+        stills.names.push_back(still.name);
+        stills.moments.push_back(still.moment);
     }
     return true;
 }
@@ -392,27 +414,37 @@ bool write_frames(const CaptureOptions& o, FirstPass& pass, const Staging& stagi
 }
 
 // One still per scene and the contact sheet of the ten.
-bool write_stills(const CaptureOptions& o, const FirstPass& pass, const Staging& staging, std::string& error)
+bool write_stills(const CaptureOptions& o, const FirstPass& pass, StillsOutput& stills, const Staging& staging,
+                  std::string& error)
 {
-    StillsOutput stills{o.stills.empty() ? std::string() : staging.dir, {}, {}};
+    stills.dir = o.stills.empty() ? std::string() : staging.dir;
     if (!run_frames(pass.music_path, pass.wanted, still_sink, &stills, "stills", error)) return false;
-    const std::vector<uint8_t> sheet =
-        make_contact_sheet(stills.pictures, picture_layout.picture_width, picture_layout.picture_height);
-    if (!o.stills.empty()) {
-        const std::string path = staging.dir + "/contact_sheet.png";
+    // A sheet per moment: its ten pictures, which were drawn in play order.
+    std::vector<uint8_t> sheet;
+    for (size_t m = 0; m < o.ats.size(); ++m) {
+        std::vector<std::vector<uint8_t>> pictures;
+        for (size_t i = 0; i < stills.pictures.size(); ++i)
+            if (stills.moments[i] == int(m)) pictures.push_back(stills.pictures[i]);
+        sheet = make_contact_sheet(pictures, picture_layout.picture_width, picture_layout.picture_height);
+        if (o.stills.empty()) continue;
+        const std::string moment = o.ats.size() > 1 ? "_at_" + o.at_texts[m] : "";
+        const std::string path = staging.dir + "/contact_sheet" + moment + ".png";
         if (!write_png_rgba(path.c_str(), sheet_width, sheet_height, sheet)) {
             error = "cannot write " + path + ": " + std::strerror(errno);
             return false;
         }
     }
+    // --sheet goes with one moment only (parse_options): the sheet made last.
     if (!o.sheet.empty() && !write_png_rgba(staging.sheet.c_str(), sheet_width, sheet_height, sheet)) {
         error = "cannot write " + staging.sheet + ": " + std::strerror(errno);
         return false;
     }
     if (!o.stills.empty() && !staged_commit(staging.dir, o.stills, error)) return false;
     if (!o.sheet.empty() && !staged_commit(staging.sheet, o.sheet, error)) return false;
-    std::fprintf(stderr, "demo-capture: wrote %s%s%s: ten stills %.2f s into each scene\n", o.stills.c_str(),
-                 !o.stills.empty() && !o.sheet.empty() ? " and " : "", o.sheet.c_str(), o.at);
+    std::string moments;
+    for (double at : o.ats) moments += (moments.empty() ? "" : ", ") + seconds_text(int64_t(std::lround(at * 60.0)));
+    std::fprintf(stderr, "demo-capture: wrote %s%s%s: ten stills at %s into each scene\n", o.stills.c_str(),
+                 !o.stills.empty() && !o.sheet.empty() ? " and " : "", o.sheet.c_str(), moments.c_str());
     return true;
 }
 
@@ -465,8 +497,9 @@ int capture(const CaptureOptions& given)
     if (pass.plan.music_ran_out)
         std::fprintf(stderr, "demo-capture: note: the music ends before the timeline's end (order 18, row 38)\n");
 
+    StillsOutput still_output;
     if (stills) {
-        if (!still_frames(o, pass, error)) return fail(error);
+        if (!still_frames(o, pass, still_output, error)) return fail(error);
     } else {
         pass.wanted = frames_from(pass.plan.first_frame, pass.plan.frame_count);
         pass.pieces = split_range(pass.plan, o.jobs > 0 ? o.jobs : core_count());
@@ -480,7 +513,7 @@ int capture(const CaptureOptions& given)
     else if (!o.frames.empty())
         written = write_frames(o, pass, staging, error);
     else
-        written = write_stills(o, pass, staging, error);
+        written = write_stills(o, pass, still_output, staging, error);
     if (!written) return fail(error);
     if (!parallel(pass)) offscreen_close();
     return 0;

@@ -18,7 +18,8 @@ std::string capture_usage()
            "  --frames DIR       frame_000000.png ... and audio.wav into a new directory\n"
            "  --stills DIR       one PNG per scene and contact_sheet.png into a new directory\n"
            "  --sheet FILE.png   the contact sheet of the ten scenes (5 x 2)\n"
-           "  --at SECONDS       moment of the stills, seconds after each cut (default 5)\n"
+           "  --at SECONDS       moment of the stills, seconds after each cut (default 5); given\n"
+           "                     several times, ten stills and a sheet for each moment, in one pass\n"
            "  --orders A-B       only the music's orders A to B (or --orders A); default all\n"
            "  --max-seconds S    at most S seconds from the start of the range\n"
            "  --size WxH         output size: 640x480 (default) or larger, 4:3, or 16:9 with --frame 16:9\n"
@@ -216,11 +217,20 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
                 return false;
             }
         } else if (name == "--at") {
-            if (!parse_seconds(value, o.at)) {
+            double seconds = 0;
+            if (!parse_seconds(value, seconds)) {
                 error = "--at wants a number of seconds (0 or more), not '" + value + "'";
                 return false;
             }
+            for (double earlier : o.ats)
+                if (earlier == seconds) {
+                    error = "--at " + value + " is given twice";
+                    return false;
+                }
             o.at_given = true;
+            o.ats.push_back(seconds);
+            o.at_texts.push_back(value);
+            o.at = o.ats.front();
         }
     }
     // What was not given comes from the preset (the plain one: 640x480, 4:3).
@@ -251,6 +261,11 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
         error = "--orders and --max-seconds go with --video and --frames; stills take --at";
         return false;
     }
+    if (o.ats.size() > 1 && !o.sheet.empty()) {
+        error = "--sheet takes one --at; with several, --stills writes a contact sheet for each moment";
+        return false;
+    }
+    if (o.ats.empty()) o.ats.push_back(o.at);
     if (!stills && o.at_given) {
         error = "--at goes with --stills and --sheet";
         return false;

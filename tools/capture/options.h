@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "presets.h"
 
@@ -29,8 +30,12 @@ struct CaptureOptions {
     std::string frames;      // --frames DIR (PNG frames and audio.wav)
     std::string stills;      // --stills DIR (ten PNGs and contact_sheet.png)
     std::string sheet;       // --sheet FILE.png (the contact sheet alone)
-    double at = 5.0;         // seconds into each scene for the stills
+    double at = 5.0;         // seconds into each scene for the stills (the first --at)
     bool at_given = false;
+    // Every --at in the order given, as numbers and as written (the names of
+    // the stills when there are several); empty when none was given.
+    std::vector<double> ats;
+    std::vector<std::string> at_texts;
     bool quiet = false;
     bool show_help = false;
 

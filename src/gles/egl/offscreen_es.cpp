@@ -8,15 +8,16 @@
 // into, so the two rasterise alike. The layer is reset whenever a context is
 // made or closed. Whatever thread calls offscreen_open owns the context.
 // Failures: offscreen_open returns false and leaves nothing open. The
-// feedback mode (offscreen_feedback) has no counterpart here.
+// read-back (offscreen_render, offscreen_read_pixels) is
+// platform/offscreen_pixels.cpp, compiled against the layer; the feedback
+// mode (offscreen_feedback) has no counterpart here.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
-#include <algorithm>
-
 #include "gles/gl11.h"
 #include "platform/offscreen.h"
+#include "platform/offscreen_egl.h"
 
 namespace {
 
@@ -32,34 +33,10 @@ bool offscreen_open(int width, int height)
 {
     offscreen_close();
     if (width <= 0 || height <= 0) return false;
-    auto get_platform_display =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!get_platform_display) return false;
-    egl_display =
-        get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY), nullptr);
+    egl_display = offscreen_egl_display(EGL_OPENGL_ES_API);
     if (egl_display == EGL_NO_DISPLAY) return false;
-    if (!eglInitialize(egl_display, nullptr, nullptr) || !eglBindAPI(EGL_OPENGL_ES_API)) {
-        offscreen_close();
-        return false;
-    }
-    const EGLint attributes[] = {EGL_SURFACE_TYPE,
-                                 EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_ALPHA_SIZE,
-                                 8,
-                                 EGL_DEPTH_SIZE,
-                                 24,
-                                 EGL_NONE};
     EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(egl_display, attributes, &config, 1, &count) || count < 1) {
+    if (!offscreen_egl_config(egl_display, EGL_OPENGL_ES2_BIT, true, &config)) {
         offscreen_close();
         return false;
     }
@@ -84,34 +61,9 @@ void offscreen_close()
 {
     if (egl_display == EGL_NO_DISPLAY) return;
     gl11_reset();
-    eglMakeCurrent(egl_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (egl_surface != EGL_NO_SURFACE) eglDestroySurface(egl_display, egl_surface);
-    if (egl_context != EGL_NO_CONTEXT) eglDestroyContext(egl_display, egl_context);
-    eglTerminate(egl_display);
-    egl_surface = EGL_NO_SURFACE;
-    egl_context = EGL_NO_CONTEXT;
-    egl_display = EGL_NO_DISPLAY;
+    offscreen_egl_release(egl_display, egl_context, egl_surface);
     surface_width = surface_height = 0;
 }
 
-std::vector<uint8_t> offscreen_render(void (*draw)())
-{
-    draw();
-    gl11_finish();
-    return offscreen_read_pixels();
-}
-
-std::vector<uint8_t> offscreen_read_pixels()
-{
-    const size_t row = static_cast<size_t>(surface_width) * 4;
-    std::vector<uint8_t> bottom_up(row * static_cast<size_t>(surface_height));
-    std::vector<uint8_t> top_down(bottom_up.size());
-    if (bottom_up.empty()) return top_down;
-    gl11_pixel_storei(GL_PACK_ALIGNMENT, 1);
-    gl11_read_pixels(0, 0, surface_width, surface_height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-    for (int y = 0; y < surface_height; ++y) {
-        const uint8_t* from = bottom_up.data() + row * static_cast<size_t>(surface_height - 1 - y);
-        std::copy(from, from + row, top_down.data() + row * static_cast<size_t>(y));
-    }
-    return top_down;
-}
+int offscreen_width() { return surface_width; }
+int offscreen_height() { return surface_height; }

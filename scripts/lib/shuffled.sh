@@ -1,0 +1,38 @@
+# Sourced by scripts/test: the "shuffled" stage. Runs each unit test program
+# of build/tests whole, in one process, its tests in a shuffled order, so
+# that a test that passes only after (or before) another, through state one
+# leaves behind (OpenGL state, the audio layer's ring, globals), fails here.
+# CTest runs every test in a process of its own and cannot see that.
+# The programs that run the capture tool in every test (test_capture_*,
+# test_gles_layer) are left out: their work is in other processes, and a
+# second run of them would take many minutes.
+# One seed for every program, printed first and beside each failure:
+#   build/tests/test_frame --gtest_shuffle --gtest_random_seed=SEED
+# repeats a program's order. DEMO_SHUFFLE_SEED=N chooses the seed (1 to
+# 99999); by default it comes from the clock.
+#
+# run_shuffled BUILD_DIR SOURCE_DIR   adds the stage's line to the tally (tally.sh)
+run_shuffled() {
+  local build=$1 source=$2 seed=${DEMO_SHUFFLE_SEED:-$(($(date +%s%N) / 1000 % 99999 + 1))}
+  local passed=0 failed=0 program name log
+  echo "shuffled: every unit test program whole, seed $seed"
+  for program in "$build"/tests/test_*; do
+    [ -x "$program" ] && [ -f "$program" ] || continue
+    name=$(basename "$program")
+    case $name in test_capture_* | test_gles_layer) continue ;; esac
+    log=$build/tests/$name.shuffled.log
+    if (cd "$build/tests" &&
+      DEMO_SOURCE_DIR=$source timeout 900 "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1); then
+      passed=$((passed + 1))
+      echo "  $name: passed"
+    else
+      failed=$((failed + 1))
+      echo "  $name: FAILED with seed $seed ($log):"
+      grep -E '^\[  FAILED  \]' "$log" | sort -u | sed 's/^/    /'
+    fi
+  done
+  local status=0
+  [ "$failed" = 0 ] || status=1
+  [ $((passed + failed)) -gt 0 ] || status=1
+  tally_add shuffled "$status" "$passed" "$failed" 0 0 "programs, seed $seed"
+}
