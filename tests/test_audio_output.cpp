@@ -277,7 +277,10 @@ TEST(audio_gaps, a_stopped_process_pauses_the_music_and_a_lost_output_comes_back
         run.reader();
         ASSERT_FALSE(run.rows.empty());
         EXPECT_EQ(run.rows.back(), audio_position(handle));
-        for (size_t i = 0; i < run.rows.size(); ++i) EXPECT_EQ(run.rows[i], uint32_t(i) << 16) << "row read " << i;
+        size_t in_order = 0;
+        while (in_order < run.rows.size() && run.rows[in_order] == uint32_t(in_order) << 16) ++in_order;
+        EXPECT_EQ(in_order, run.rows.size()) << "then row " << (run.rows[in_order] >> 16) << " of order "
+                                             << (run.rows[in_order] & 0xFFFF);
     }
     clock_ns = steady_ns;
 }
