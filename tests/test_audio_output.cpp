@@ -106,8 +106,7 @@ std::string short_row_module(int orders)
 
 // Runs `body` in a child process that must end within `seconds`; the child's
 // failures fail the test.
-template <typename Body>
-void in_child_within(unsigned seconds, const char* what, Body body)
+template <typename Body> void in_child_within(unsigned seconds, const char* what, Body body)
 {
     std::fflush(stdout);
     const pid_t child = fork();
@@ -201,8 +200,8 @@ struct Playing {
     {
         const int64_t end = fake_ns + int64_t(ms) * 1000000;
         for (;;) {
-            const int64_t next = std::min(output_runs ? next_output_ns : INT64_MAX,
-                                          reader_runs ? next_reader_ns : INT64_MAX);
+            const int64_t next =
+                std::min(output_runs ? next_output_ns : INT64_MAX, reader_runs ? next_reader_ns : INT64_MAX);
             if (next >= end) break;
             fake_ns = std::max(fake_ns, next);
             if (output_runs && next_output_ns <= fake_ns)
@@ -279,8 +278,8 @@ TEST(audio_gaps, a_stopped_process_pauses_the_music_and_a_lost_output_comes_back
         EXPECT_EQ(run.rows.back(), audio_position(handle));
         size_t in_order = 0;
         while (in_order < run.rows.size() && run.rows[in_order] == uint32_t(in_order) << 16) ++in_order;
-        EXPECT_EQ(in_order, run.rows.size()) << "then row " << (run.rows[in_order] >> 16) << " of order "
-                                             << (run.rows[in_order] & 0xFFFF);
+        EXPECT_EQ(in_order, run.rows.size())
+            << "then row " << (run.rows[in_order] >> 16) << " of order " << (run.rows[in_order] & 0xFFFF);
     }
     clock_ns = steady_ns;
 }

@@ -314,8 +314,8 @@ void keep_real_time(uint64_t& rendered)
     if (time != 0) silent_start_ns += paused_since(time, now);
     const uint64_t due = silent_start_frame + frames_in(now - silent_start_ns);
     if (rendered > due) {
-        const int64_t wait_ns = int64_t((rendered - silent_start_frame) * 1000000000u / uint64_t(output_rate)) -
-            (now - silent_start_ns);
+        const int64_t wait_ns =
+            int64_t((rendered - silent_start_frame) * 1000000000u / uint64_t(output_rate)) - (now - silent_start_ns);
         std::this_thread::sleep_for(std::chrono::nanoseconds(wait_ns));
     } else if (due - rendered > uint64_t(buffer_frames.load(std::memory_order_relaxed))) {
         skip_to(due, rendered);

@@ -77,7 +77,11 @@ until_moment() { echo "$1 - ${EPOCHREALTIME}" | bc -l | sed 's/^-.*/0/'; }
 # "none" when nothing was recorded).
 rms_db() {
   od -An -td2 -v "$1" | awk '{ for (i = 1; i <= NF; i++) { s += $i * $i; n++ } }
-    END { if (n == 0) print "none"; else if (s == 0) print "-inf"; else printf "%.1f\n", 10 * log(s / n / 32768 / 32768) / log(10) }'
+    END {
+      if (n == 0) print "none"
+      else if (s == 0) print "-inf"
+      else printf "%.1f\n", 10 * log(s / n / 32768 / 32768) / log(10)
+    }'
 }
 loud_enough() { [ "$1" != none ] && [ "$1" != -inf ] && [ "$(echo "$1 >= -60" | bc -l)" = 1 ]; }
 
@@ -130,16 +134,15 @@ play() {
 
   # Due at the music's end plus the stop; a clock that stopped or spins would
   # never end the demo: it is killed once it is later than allowed.
-  if wait_for_end "$(echo "$music_started + $music_end_seconds + $paused + $late_allowed - ${EPOCHREALTIME}" | bc -l)" \
-    "$music_started"; then
+  if wait_for_end "$(echo "$music_end_seconds + $paused + $late_allowed" | bc -l)" "$music_started"; then
     status=$end_status
-    end_offset=$(printf '%+.3f' "$(echo "$end_after - $music_end_seconds - $paused" | bc -l)")
+    end_offset=$(printf '%.3f' "$(echo "$end_after - $music_end_seconds - $paused" | bc -l)")
   else
     status="(killed)" end_offset=none
   fi
   printf '%s/stop %s s: stopped %.3f s at %.2f s; level before %s dBFS, after %s dBFS; ' \
     "$column" "$stop" "$paused" "$(echo "$stopped - $music_started" | bc -l)" "$before" "$after"
-  printf 'timer thread %s of %.0f ticks after the continue; status %s, end %s s from the music'"'"'s end plus the stop\n' \
+  printf 'timer thread %s of %.0f ticks after the continue; status %s, end %s s from the end plus the stop\n' \
     "$((ticks_to - ticks_from))" "$tick_span" "$status" "$end_offset"
 
   loud_enough "$before" || verdict="no music heard before the stop ($before dBFS)"
@@ -163,4 +166,5 @@ for column in "${columns[@]}"; do
   stop_pulse_null
   stop_pipewire_null
 done
-echo "PASS: through ${columns[*]}, the demo stopped for ${DEMO_STOPS:-3 3 3 40} s goes on with its music and ends that much later"
+echo "PASS: through ${columns[*]}, the demo stopped for ${DEMO_STOPS:-3 3 3 40} s goes on with its music" \
+  "and ends that much later"
