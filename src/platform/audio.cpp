@@ -91,8 +91,9 @@ std::atomic<bool> output_lost{false};
 // two seconds (longer than any stall of a busy machine).
 constexpr int64_t lost_reported_ns = 250000000, lost_silent_ns = 2000000000;
 
-// A reader's previous call further back than this: the whole process was held.
-// The demo's reader runs every 20 ms.
+// A time longer than this in which neither a reader nor the output ran is a
+// pause: the whole process was held. (The demo's reader runs every 20 ms, the
+// output every buffer.)
 constexpr int64_t stop_gap_ns = 500000000;
 // When a reader last ran (any thread; 0 before the first).
 std::atomic<int64_t> reader_seen_ns{0};
