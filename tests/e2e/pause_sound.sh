@@ -18,10 +18,10 @@
 #     busy machine makes the end late even without a stop, as the sink falls
 #     behind real time: DEMO_STOP_LATE, in seconds, widens the late side.)
 # Which thread runs first after the continue varies from run to run, so the
-# short stop is played several times; the long one (longer than the 255 rows
-# the position ring keeps, in the demo's music) once per column.
-# Time: about 16 s a short play and 53 s a long one: 100 s a column, under
-# four minutes for both.
+# short stop is played several times, the long one (as long as 333 rows of
+# the demo's own music, more than its position ring keeps) once per column.
+# Time: about 16 s a short play and 53 s a long one, 100 s a column (223 s
+# for both at a load of 20 on two cores).
 # DEMO_SOUND_SERVERS="pipewire ..." runs only those columns; DEMO_STOPS
 # (seconds, default "3 3 3 40") the stops played in each. A column whose
 # server cannot run here is skipped and says why; with none left the test is
