@@ -231,9 +231,9 @@ void measure_reported_against_heard(const SoundServer& server)
     // clock at the wrong rate) shifts every click: it moves the median and
     // puts many clicks beyond 25 ms, or the clicks at one end when it grows
     // with time. A busy machine can only make a report late, and one click
-    // at a time: the poller, held by the scheduler, sees a change when it
-    // runs again (a click 32 ms late at a load of 6, the rest within 25 ms).
-    // So one click of the 15 may be late, never early, and by 100 ms at most.
+    // at a time: the poller, held by the scheduler for a time slice or two,
+    // sees a change when it runs again. So one click of the 15 may be late,
+    // never early, and by 100 ms at most.
     std::vector<double> outside;
     for (double offset : offsets)
         if (std::fabs(offset) > 25.0) outside.push_back(offset);
