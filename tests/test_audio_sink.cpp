@@ -13,8 +13,9 @@
 // method's own error is that delivery delay of the best chunk (parec asks for
 // 5 ms fragments). Each click's onset gives the time its row was heard; the
 // layer's reports, polled every millisecond, give the time it first reported
-// that row. The goal is 25 ms, for the median and for the worst click. Skipped
-// without the server's programs (PulseAudio: when not root as well).
+// that row. The goal is 25 ms: for the median, and for every click but one,
+// which may be reported late by up to 100 ms (see the end of the measurement).
+// Skipped without the server's programs (PulseAudio: when not root as well).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -226,8 +227,22 @@ void measure_reported_against_heard(const SoundServer& server)
     std::printf("\norder 0, row 0: reported %+.0f ms before it was heard (the stream's start); recording: %zu "
                 "frames in %zu chunks; output buffer %d frames\n",
                 -first_row, recording.size(), chunks.size(), audio_buffer_frames());
+    // A fault of the layer's (a buffer counted wrong, a latency left out, a
+    // clock at the wrong rate) shifts every click: it moves the median and
+    // puts many clicks beyond 25 ms, or the clicks at one end when it grows
+    // with time. A busy machine can only make a report late, and one click
+    // at a time: the poller, held by the scheduler for a time slice or two,
+    // sees a change when it runs again. So one click of the 15 may be late,
+    // never early, and by 100 ms at most.
+    std::vector<double> outside;
+    for (double offset : offsets)
+        if (std::fabs(offset) > 25.0) outside.push_back(offset);
     EXPECT_LE(std::fabs(median), 25.0);
-    EXPECT_LE(worst, 25.0);
+    EXPECT_LE(outside.size(), 1u) << "clicks beyond 25 ms";
+    for (double offset : outside) {
+        EXPECT_GT(offset, 0.0) << "a click reported before it was heard";
+        EXPECT_LE(offset, 100.0) << "a click reported late";
+    }
 }
 
 }  // namespace

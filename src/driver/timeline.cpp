@@ -9,7 +9,7 @@
 namespace {
 
 // The audio layer's marks read so far: the timer thread's cursor in its ring.
-// The ring keeps the last 256 changes of position, one per row at most
+// The ring keeps the last 255 changes of position, one per row at most
 // (half a minute of our music). Should this thread be held longer than that,
 // the oldest are overwritten before it reads them: the events of those rows
 // are never applied (a veil or a cut lost, the scene shown being the last

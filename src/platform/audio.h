@@ -7,6 +7,17 @@
 // reports the position of the music being heard, audio_rows_heard every
 // position it went through up to there.
 //
+// The position follows the output: it holds while the output does not call
+// and goes on from there when it calls again, so a stopped process (Ctrl-Z,
+// a debugger) or a short stall of the sound server delays the music and all
+// that follows it. An output silent for 2 s while the rest of the process ran
+// (a quarter second once SDL reports the device stopped) is taken as lost:
+// the position then keeps real time, silently, and when the output calls
+// again its sound goes on from the position reached. The readers
+// (audio_position, audio_rows_heard) do that work: someone must call one of
+// them (the timer thread does every 20 ms), and a time of more than half a
+// second in which neither a reader nor the output ran counts as a stop.
+//
 // Threads: the first four on the main thread at start-up; audio_position and
 // audio_rows_heard from any thread (the timer thread). Failures are silent: a missing or broken file
 // gives handle 0, and audio_position(0) gives a value that matches no event.
@@ -31,12 +42,13 @@ constexpr uint32_t audio_no_position = 0xFFFFFFFFu;
 // output decoded (Bxx, Cxx and loops included), each once. Writes them to
 // `positions` (the same packing as audio_position), moves `next` past them
 // and returns how many. A reader keeps `next` between calls, starting at 0.
-// The layer keeps the last 256 marks: when a reader falls further behind,
+// The layer keeps the last 255 marks: when a reader falls further behind,
 // the marks overwritten are lost and it goes on from the oldest one kept;
 // when more than `capacity` are due, only the newest `capacity` are written.
 // Either way the last position written is the one heard now. 0 when nothing
 // new was heard, and for a handle that is not the one playing. Any thread;
-// one reader per `next`.
+// one reader per `next`; returns in a bounded time unless the output writes
+// marks without pause.
 size_t audio_rows_heard(uint32_t handle, uint64_t& next, uint32_t* positions, size_t capacity);
 
 // For tests and measurements (any thread; 0 or "" before the output is open):
