@@ -56,6 +56,7 @@ PictureRect frame_viewport(int width, int height);
 // the window's framebuffer bound. Both do nothing when frames are drawn
 // straight into the window. present_end returns true when the X server
 // showed the picture (platform/x_present.h): the window is then complete and
-// must not be swapped; false when the caller swaps as usual.
+// must not be swapped; false when the caller swaps as usual (also for the
+// frame whose picture the server refused: the blit has shown it).
 void present_begin();
 bool present_end();
