@@ -12,9 +12,12 @@
 // present_open makes the framebuffer once, with the window's context current;
 // where the driver has no framebuffer objects nothing is made, it returns
 // false and frames are drawn straight into the centred rectangle of the
-// window instead. Nothing is remade when the window's size changes. With a
-// window whose server offers XRender and MIT-SHM, present_open also prepares
-// the server's scaling, which then replaces the OpenGL blit and the swap.
+// window instead. Nothing is remade when the window's size changes. On a
+// software renderer, with a window whose server offers XRender and MIT-SHM,
+// present_open also prepares the server's scaling, which then replaces the
+// OpenGL blit and the swap; on a hardware renderer it asks GLX for a swap
+// interval of 1 (platform/present_choice.h). A protocol error on those
+// optional requests leaves the blit and the driver's swap interval.
 #pragma once
 
 #include <GL/gl.h>
