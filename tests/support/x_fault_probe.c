@@ -4,10 +4,10 @@
  * real one.
  *
  * X_FAULT_PROBE_REFUSE=picture|put: the first XRenderCreatePicture (or the
- *   first XShmPutImage) is sent with the drawable None, so the X server
- *   answers it with a real BadDrawable error, as it would refuse a request
- *   on a resource that went away. The line "refused <request>" then goes to
- *   the log.
+ *   first XShmPutImage the program itself makes, not a library) is sent with
+ *   the drawable None, so the X server answers it with a real BadDrawable
+ *   error, as it would refuse a request on a resource that went away. The
+ *   line "refused <request>" then goes to the log.
  * X_FAULT_PROBE_FREEZE=N: the picture made still after N ticks, the same in
  *   every run. The timer thread (the one thread created from inside
  *   libstdc++: std::thread) runs on a clock of its own that advances by
@@ -17,11 +17,16 @@
  *   its glow repeats every 10 frames). Frames are counted by the main
  *   thread's rand() calls (one per frame); at the start of the first frame
  *   after one drawn wholly after the freeze whose number is a multiple of 10,
- *   the line "held" goes to the log and the main thread waits while the file
+ *   the line "held after <path>" goes to the log (the path of the frame
+ *   held: "composited" or "swapped") and the main thread waits while the file
  *   named by X_FAULT_PROBE_HOLD exists: the window keeps that frame.
+ * The path frames took: "composited" the first time the demo calls
+ *   XRenderComposite (the X server scales), "swapped" the first time it calls
+ *   glXSwapBuffers (OpenGL's blit and a swap).
  * X_FAULT_PROBE_LOG: the log's file name (lines appended with write(2)).
  * Built by the end-to-end script with cc -shared -fPIC ... -ldl -lpthread. */
 #define _GNU_SOURCE
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
@@ -60,14 +65,23 @@ static int refuses(const char* what)
 
 /* The refusals. */
 
-Picture XRenderCreatePicture(Display* display, Drawable drawable, const XRenderPictFormat* format,
-                             unsigned long mask, const XRenderPictureAttributes* attributes)
+/* Whether the call comes from the program itself, not from a library (Mesa's
+ * software renderer puts its own frames with XShmPutImage too). */
+static int called_by_program(void* address)
+{
+    Dl_info caller;
+    return dladdr(address, &caller) && caller.dli_fname && !strstr(caller.dli_fname, ".so");
+}
+
+Picture XRenderCreatePicture(Display* display, Drawable drawable, const XRenderPictFormat* format, unsigned long mask,
+                             const XRenderPictureAttributes* attributes)
 {
     static Picture (*next)(Display*, Drawable, const XRenderPictFormat*, unsigned long,
                            const XRenderPictureAttributes*);
     static int done;
-    if (!next) next = (Picture(*)(Display*, Drawable, const XRenderPictFormat*, unsigned long,
-                                  const XRenderPictureAttributes*))real("XRenderCreatePicture");
+    if (!next)
+        next = (Picture(*)(Display*, Drawable, const XRenderPictFormat*, unsigned long,
+                           const XRenderPictureAttributes*))real("XRenderCreatePicture");
     if (!done && refuses("picture")) {
         done = 1;
         note("refused XRenderCreatePicture\n");
@@ -76,19 +90,50 @@ Picture XRenderCreatePicture(Display* display, Drawable drawable, const XRenderP
     return next(display, drawable, format, mask, attributes);
 }
 
-Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int src_x, int src_y, int dst_x,
-                  int dst_y, unsigned int width, unsigned int height, Bool send_event)
+Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int src_x, int src_y, int dst_x, int dst_y,
+                  unsigned int width, unsigned int height, Bool send_event)
 {
     static Bool (*next)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool);
     static int done;
-    if (!next) next = (Bool(*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int,
-                               Bool))real("XShmPutImage");
-    if (!done && refuses("put")) {
+    if (!next)
+        next = (Bool(*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned int, unsigned int, Bool))real(
+            "XShmPutImage");
+    if (!done && refuses("put") && called_by_program(__builtin_return_address(0))) {
         done = 1;
         note("refused XShmPutImage\n");
         drawable = None;
     }
     return next(display, drawable, gc, image, src_x, src_y, dst_x, dst_y, width, height, send_event);
+}
+
+/* The path taken. */
+
+static const char* last_path = "nothing"; /* by the frame shown last */
+
+void XRenderComposite(Display* display, int op, Picture source, Picture mask, Picture target, int source_x,
+                      int source_y, int mask_x, int mask_y, int x, int y, unsigned int width, unsigned int height)
+{
+    static void (*next)(Display*, int, Picture, Picture, Picture, int, int, int, int, int, int, unsigned int,
+                        unsigned int);
+    static int done;
+    if (!next)
+        next = (void (*)(Display*, int, Picture, Picture, Picture, int, int, int, int, int, int, unsigned int,
+                         unsigned int))real("XRenderComposite");
+    if (!done) note("composited\n");
+    done = 1;
+    last_path = "composited";
+    next(display, op, source, mask, target, source_x, source_y, mask_x, mask_y, x, y, width, height);
+}
+
+void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    static void (*next)(Display*, GLXDrawable);
+    static int done;
+    if (!next) next = (void (*)(Display*, GLXDrawable))real("glXSwapBuffers");
+    if (!done) note("swapped\n");
+    done = 1;
+    last_path = "swapped";
+    next(display, drawable);
 }
 
 /* The still picture. */
@@ -174,11 +219,15 @@ int rand(void)
     if (freeze_ticks() <= 0) return next();
     if (syscall(SYS_gettid) != getpid()) return 16384;
     static long frames, first_still;
-    ++frames;  /* the frame starting now */
+    ++frames; /* the frame starting now */
     if (!first_still && atomic_load(&frozen)) first_still = frames;
     if (first_still && frames > first_still && (frames - 1) % 10 == 0) {
         static int held;
-        if (!held) note("held\n");
+        if (!held) {
+            note("held after ");
+            note(last_path);
+            note("\n");
+        }
         held = 1;
         const char* hold = getenv("X_FAULT_PROBE_HOLD");
         const struct timespec pause = {0, 50000000L};
