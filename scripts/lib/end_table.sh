@@ -21,7 +21,8 @@
 # lives on) the screen's mode as it was before the demo started, as RandR and
 # the XFree86 video mode extension report it. Prints one line per row.
 # Optional: demo_env (an array of VAR=value for the demo; with DEMO_VERBOSE=1
-# among them the destroy and xkill rows may print the cause of the end),
+# among them the destroy and xkill rows may print the cause of the end, and
+# every row its presentation path and X errors it went on after),
 # mode_while_running
 # (the x_probe mode line expected while the demo runs), and two functions the
 # caller may define: check_while_running LABEL/ROW WINDOW (called while the
@@ -151,13 +152,27 @@ run_end() {
   [ -s "$work/stdout" ] && fail "$label/$row: printed on stdout: $(head -c 300 "$work/stdout")"
   # With DEMO_VERBOSE=1 the demo names the cause of an end nobody asked for:
   # taking its window or its server away ends it through X errors, which it
-  # then prints (shown here); in every other row it must still print nothing.
-  local told=""
-  if [[ " ${demo_env[*]} " == *" DEMO_VERBOSE=1 "* ]] && { [ "$row" = destroy ] || [ "$row" = xkill ]; }; then
-    told=$(head -n 1 "$work/stderr" | cut -c1-120)
-  else
-    [ -s "$work/stderr" ] && fail "$label/$row: printed on stderr: $(head -c 300 "$work/stderr")"
+  # then prints (shown here); it also names its presentation path (shown once
+  # per label) and any X error of an optional request it went on after (shown;
+  # the row's own checks judge what followed). Anything else, or with no
+  # DEMO_VERBOSE=1 anything at all, fails the row.
+  local told="" rest="$work/stderr" path
+  if [[ " ${demo_env[*]} " == *" DEMO_VERBOSE=1 "* ]]; then
+    path=$(grep -m 1 '^prism-weather: presenting: ' "$work/stderr")
+    if [ -n "$path" ] && [ "$label" != "${end_path_label:-}" ]; then
+      echo "$label: ${path#prism-weather: }"
+      end_path_label=$label
+    fi
+    told=$(grep '^prism-weather: X error .*: ' "$work/stderr" | grep -v ': ending$' | cut -c1-160)
+    rest="$work/stderr.rest"
+    grep -v -e '^prism-weather: presenting: ' -e '^prism-weather: X error .*: ' "$work/stderr" >"$rest"
+    grep '^prism-weather: X error .*: ending$' "$work/stderr" >>"$rest"
+    if [ "$row" = destroy ] || [ "$row" = xkill ]; then
+      told=$(printf '%s\n%s' "$told" "$(head -n 1 "$rest" | cut -c1-120)")
+      rest=/dev/null
+    fi
   fi
+  [ -s "$rest" ] && fail "$label/$row: printed on stderr: $(head -c 300 "$rest")"
   if [ "$server_lives" = 1 ]; then
     mode_after=$("$work/x_probe" mode) || fail "$label/$row: the X server is gone after the demo"
     [ "$mode_after" = "$mode_before" ] || fail "$label/$row: screen mode '$mode_after' after the demo, '$mode_before' before"
@@ -167,7 +182,8 @@ run_end() {
   fi
   printf '%s %-9s status %3s  ended %6.3f s after the deed  mode before: %s  after: %s\n' \
     "$label" "$row" "$end_status" "$end_after" "$mode_before" "$mode_after"
-  [ -z "$told" ] || echo "  it said: $told"
+  local line
+  while IFS= read -r line; do [ -z "$line" ] || echo "  it said: $line"; done <<<"$told"
   [ "$row" = xkill ] && restart_server
   return 0
 }
