@@ -6,16 +6,17 @@
 # run_end_table LABEL ROW...
 #
 # Rows: escape (the quit key), music (the ending module, tests/data/ending.it,
-# reaches order 18, row 38 after 10.2 s), music_dummy (the same with SDL's
+# reaches order 18, row 38 after 10.2 s; the other rows play the demo's own
+# music), music_dummy (the same with SDL's
 # dummy audio driver forced), wm_close
 # (the window manager's close message), destroy (the window destroyed), sigint, sigterm, sighup, xkill (the X server killed), nodisplay
 # (no X server to open), stuck (SIGTERM while the main thread is stuck in a
 # frame, through the test hook DEMO_TEST_STALL_SECONDS: the thread that takes
 # the signal ends the process after the bound, 1 s, or 5 s if the main loop
 # never ran, and must put the screen's mode back itself). Each row starts the
-# demo (the ending module as music.it), waits until its music plays, does the
-# deed and expects, within a second of it (the music rows: within half a
-# second either side of the time libopenmpt gives for order 18, row 38,
+# demo, waits until its music plays, does the deed (failing when the demo
+# ended before it) and expects, within a second of it (the music rows: within
+# half a second either side of the time libopenmpt gives for order 18, row 38,
 # counted from the music's start), the status of the row (1; 128 + the
 # signal for signals), nothing printed, and (where the server
 # lives on) the screen's mode as it was before the demo started, as RandR and
@@ -35,14 +36,19 @@ mode_while_running=""
 end_limit=${DEMO_END_LIMIT:-1}
 end_demo_pid=""
 
-# Builds the X probe once, into $work, prepares the demo's working directory
-# $work/run (the ending module as music.it) and sets music_end_seconds.
+# Builds the X probe once, into $work, prepares the demo's working directories
+# $work/run (the ending module as music.it, for the music rows) and
+# $work/run_long (the demo's own music, 143 s, for the others: on a busy
+# machine a row's checks may outlast the ending module) and sets
+# music_end_seconds.
 prepare_end_table() {
   cc -O1 -o "$work/x_probe" "$source_dir/tests/e2e/x_probe.c" -lX11 -lXrandr -lXxf86vm ||
     fail "cannot build x_probe"
-  mkdir -p "$work/run"
+  mkdir -p "$work/run" "$work/run_long"
   ln -sfn "$source_dir/data/imgz" "$work/run/imgz"
   cp "$source_dir/tests/data/ending.it" "$work/run/music.it"
+  ln -sfn "$source_dir/data/imgz" "$work/run_long/imgz"
+  cp "$source_dir/data/music.it" "$work/run_long/music.it"
   . "$source_dir/scripts/lib/music_end_time.sh"
   music_end_seconds=$(music_end_time "$work/run/music.it" "$work") || fail "no end time for the ending module"
 }
@@ -88,7 +94,9 @@ run_end() {
   local row_env=() launched=${EPOCHREALTIME}
   [ "$row" = music_dummy ] && row_env=(SDL_AUDIODRIVER=dummy)
   [ "$row" = stuck ] && row_env=(DEMO_TEST_STALL_SECONDS=3)
-  (cd "$work/run" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "${row_env[@]}" "$demo" \
+  local run_dir=$work/run_long
+  [ "$row" = music ] || [ "$row" = music_dummy ] && run_dir=$work/run
+  (cd "$run_dir" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "${row_env[@]}" "$demo" \
     >"$work/stdout" 2>"$work/stderr") &
   end_demo_pid=$!
   if [ "$row" != nodisplay ]; then
@@ -107,6 +115,15 @@ run_end() {
         fail "$label/$row: screen mode '$mode_during' while the demo runs, expected '$mode_while_running'"
     fi
     declare -F check_while_running >/dev/null && check_while_running "$label/$row" "$window"
+  fi
+  # An end before the deed is no end of this row: on a busy machine the checks
+  # above can outlast the ending module, whose own end then comes first.
+  if [ "$row" != nodisplay ] && [ "$row" != music ] && [ "$row" != music_dummy ] &&
+    ! kill -0 "$end_demo_pid" 2>/dev/null; then
+    wait "$end_demo_pid"
+    fail "$label/$row: the demo ended (status $?) before the deed, $(printf '%.1f' \
+      "$(echo "${EPOCHREALTIME} - $music_started" | bc -l)") s after its music started (the music ends after" \
+      "$(printf '%.1f' "$music_end_seconds") s); on stderr: $(head -c 300 "$work/stderr")"
   fi
   deed_at=${EPOCHREALTIME}
   case $row in
