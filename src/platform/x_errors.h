@@ -11,7 +11,9 @@
 //
 // With DEMO_VERBOSE=1 in the environment (read by quiet_x_errors) each of
 // these ends first prints one line on stderr naming its cause, so that an end
-// nobody asked for can be told apart; otherwise nothing is printed.
+// nobody asked for can be told apart; otherwise nothing is printed here. The
+// same setting lets other modules print through verbose_errors (x_trap.h,
+// driver/present.h, GLUT's reports).
 #pragma once
 
 void quiet_x_errors();
