@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The X server's scaling refused: on a 1920x1080 Xvfb (llvmpipe, XRender and
+# Optional X requests refused, the demo going on. The X server's scaling
+# refused: on a 1920x1080 Xvfb (llvmpipe, XRender and
 # MIT-SHM), the real demo with tests/support/x_fault_probe.c preloaded, three
 # runs held on the same still frame (the demo's clocks stopped after 150
 # ticks, the twinkles fixed):
@@ -14,7 +15,9 @@
 # Runs 2 and 3 show the reference picture within rounding: the largest
 # difference of a channel over the whole screen at most 4 of 255 levels, the
 # mean under 0.5 (the two bilinear filters round differently; measured 4 and
-# 0.13). Every run ends on Escape with status 1; runs 1 and 2 print nothing.
+# 0.13). Then on a screen of two monitors (4. below), the monitor list
+# refused. Every run ends on Escape with status 1; without DEMO_VERBOSE=1
+# nothing is printed.
 # Starts its own Xvfb on a free display from DEMO_TEST_DISPLAYS ("290 299").
 # Usage: refused_scaling.sh <path to build/demo> <source dir>
 set -u
@@ -118,4 +121,50 @@ grep -q "^prism-weather: X error 9 .*: OpenGL scales the picture$" "$work/put.st
 echo "put said: $(grep "X error" "$work/put.stderr")"
 same_picture put
 
-echo "PASS: a refused XRenderCreatePicture or XShmPutImage leaves the demo drawing through OpenGL's blit, the server's picture within rounding, ending on Escape with status 1"
+# 4. The monitor list refused: on a 3840x1080 screen divided into two RandR
+# monitors (the right one primary), the window covers the primary monitor;
+# with the first XRRGetMonitors refused (a real BadWindow) the demo goes on
+# and covers the whole screen, and DEMO_VERBOSE=1 names the error.
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+Xvfb "$DISPLAY" -screen 0 3840x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xrandr --setmonitor LEFT 1920/508x1080/286+0+0 none >/dev/null &&
+  xrandr --setmonitor '*RIGHT' 1920/508x1080/286+1920+0 none >/dev/null || fail "cannot divide the screen"
+
+# monitors LABEL WIDTH [VAR=value ...]: the window's width once it has it
+# (within 30 s), then Escape and status 1.
+monitors() {
+  local label=$1 width=$2 window="" geometry=""
+  shift 2
+  : >"$work/$label.log"
+  (cd "$work/run" && exec env LD_PRELOAD="$work/x_fault_probe.so" X_FAULT_PROBE_LOG="$work/$label.log" "$@" \
+    "$demo" >"$work/$label.stdout" 2>"$work/$label.stderr") &
+  demo_pid=$!
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Prism Weather$' 2>/dev/null | head -1)
+    [ -n "$window" ] && geometry=$(xwininfo -id "$window" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+      /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h "+" x }')
+    [ "${geometry%%x*}" = "$width" ] && break
+    kill -0 "$demo_pid" 2>/dev/null || fail "$label: the demo ended: $(head -c 300 "$work/$label.stderr")"
+    sleep 0.1
+  done
+  echo "$label: $(tr '\n' ' ' <"$work/$label.log")window $geometry"
+  [ "${geometry%%x*}" = "$width" ] || fail "$label: the window is $geometry, not $width wide"
+  xdotool key --window "$window" Escape 2>/dev/null
+  for _ in $(seq 100); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.05; done
+  wait "$demo_pid"
+  local status=$?
+  demo_pid=""
+  [ "$status" = 1 ] || fail "$label: exit status $status after Escape, expected 1"
+}
+monitors primary 1920
+[ -s "$work/primary.stderr" ] && fail "primary: printed on stderr: $(head -c 300 "$work/primary.stderr")"
+monitors whole 3840 X_FAULT_PROBE_REFUSE=monitors DEMO_VERBOSE=1
+grep -qx "refused XRRGetMonitors" "$work/whole.log" || fail "whole: nothing was refused"
+grep -q "^prism-weather: X error 3 .*: the monitors are the whole screen, game mode is not tried$" \
+  "$work/whole.stderr" || fail "whole: DEMO_VERBOSE=1 did not name the error: $(head -c 300 "$work/whole.stderr")"
+echo "whole said: $(grep "X error" "$work/whole.stderr")"
+
+echo "PASS: a refused XRenderCreatePicture or XShmPutImage leaves the demo drawing through OpenGL's blit, the server's picture within rounding; a refused monitor list, the whole screen; each ending on Escape with status 1"

@@ -1,13 +1,14 @@
 /* x_fault_probe.c: a refused X request and a still picture, for the
- * end-to-end test of the X server's scaling (tests/e2e/refused_scaling.sh).
+ * end-to-end test of refused optional requests (tests/e2e/refused_scaling.sh).
  * Preloaded into build/demo (LD_PRELOAD); every wrapped call goes on to the
  * real one.
  *
- * X_FAULT_PROBE_REFUSE=picture|put: the first XRenderCreatePicture (or the
- *   first XShmPutImage the program itself makes, not a library) is sent with
- *   the drawable None, so the X server answers it with a real BadDrawable
- *   error, as it would refuse a request on a resource that went away. The
- *   line "refused <request>" then goes to the log.
+ * X_FAULT_PROBE_REFUSE=picture|put|monitors: the first XRenderCreatePicture
+ *   (or the first XShmPutImage the program itself makes, not a library, or
+ *   the first XRRGetMonitors) is sent with the drawable None, so the X
+ *   server answers it with a real error (BadDrawable, BadWindow), as it
+ *   would refuse a request on a resource that went away. The line
+ *   "refused <request>" then goes to the log.
  * X_FAULT_PROBE_FREEZE=N: the picture made still after N ticks, the same in
  *   every run. The timer thread (the one thread created from inside
  *   libstdc++: std::thread) runs on a clock of its own that advances by
@@ -29,6 +30,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/Xrender.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -104,6 +106,19 @@ Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int
         drawable = None;
     }
     return next(display, drawable, gc, image, src_x, src_y, dst_x, dst_y, width, height, send_event);
+}
+
+XRRMonitorInfo* XRRGetMonitors(Display* display, Window window, Bool get_active, int* count)
+{
+    static XRRMonitorInfo* (*next)(Display*, Window, Bool, int*);
+    static int done;
+    if (!next) next = (XRRMonitorInfo * (*)(Display*, Window, Bool, int*)) real("XRRGetMonitors");
+    if (!done && refuses("monitors")) {
+        done = 1;
+        note("refused XRRGetMonitors\n");
+        window = None;
+    }
+    return next(display, window, get_active, count);
 }
 
 /* The path taken. */
