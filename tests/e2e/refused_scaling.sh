@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Optional X requests refused, the demo going on. The X server's scaling
-# refused: on a 1920x1080 Xvfb (llvmpipe, XRender and
-# MIT-SHM), the real demo with tests/support/x_fault_probe.c preloaded, three
-# runs held on the same still frame (the demo's clocks stopped after 150
-# ticks, the twinkles fixed):
+# Optional X requests refused, the demo going on. First the X server's
+# scaling: on a 1920x1080 Xvfb (llvmpipe, XRender and MIT-SHM), the real demo
+# with tests/support/x_fault_probe.c preloaded, three runs held on the same
+# still frame (the demo's clocks stopped after 150 ticks, the twinkles fixed):
 #   1. as it comes: the X server scales the still frame (XRenderComposite,
 #      no swap); the screenshot is the reference;
 #   2. the first XRenderCreatePicture refused (a real BadDrawable): the demo
@@ -167,4 +166,5 @@ grep -q "^prism-weather: X error 3 .*: the monitors are the whole screen, game m
   "$work/whole.stderr" || fail "whole: DEMO_VERBOSE=1 did not name the error: $(head -c 300 "$work/whole.stderr")"
 echo "whole said: $(grep "X error" "$work/whole.stderr")"
 
-echo "PASS: a refused XRenderCreatePicture or XShmPutImage leaves the demo drawing through OpenGL's blit, the server's picture within rounding; a refused monitor list, the whole screen; each ending on Escape with status 1"
+echo "PASS: refused requests of optional paths: the scaling (the blit on, the server's picture within rounding)" \
+  "and the monitor list (the whole screen); each run ending on Escape with status 1"
