@@ -6,22 +6,24 @@
 # run_end_table LABEL ROW...
 #
 # Rows: escape (the quit key), music (the ending module, tests/data/ending.it,
-# reaches order 18, row 38 after 10.2 s), music_dummy (the same with SDL's
+# reaches order 18, row 38 after 10.2 s; the other rows play the demo's own
+# music), music_dummy (the same with SDL's
 # dummy audio driver forced), wm_close
 # (the window manager's close message), destroy (the window destroyed), sigint, sigterm, sighup, xkill (the X server killed), nodisplay
 # (no X server to open), stuck (SIGTERM while the main thread is stuck in a
 # frame, through the test hook DEMO_TEST_STALL_SECONDS: the thread that takes
 # the signal ends the process after the bound, 1 s, or 5 s if the main loop
 # never ran, and must put the screen's mode back itself). Each row starts the
-# demo (the ending module as music.it), waits until its music plays, does the
-# deed and expects, within a second of it (the music rows: within half a
-# second either side of the time libopenmpt gives for order 18, row 38,
+# demo, waits until its music plays, does the deed (failing when the demo
+# ended before it) and expects, within a second of it (the music rows: within
+# half a second either side of the time libopenmpt gives for order 18, row 38,
 # counted from the music's start), the status of the row (1; 128 + the
 # signal for signals), nothing printed, and (where the server
 # lives on) the screen's mode as it was before the demo started, as RandR and
 # the XFree86 video mode extension report it. Prints one line per row.
 # Optional: demo_env (an array of VAR=value for the demo; with DEMO_VERBOSE=1
-# among them the destroy and xkill rows may print the cause of the end),
+# among them the destroy and xkill rows may print the cause of the end, and
+# every row its presentation path and X errors it went on after),
 # mode_while_running
 # (the x_probe mode line expected while the demo runs), and two functions the
 # caller may define: check_while_running LABEL/ROW WINDOW (called while the
@@ -34,14 +36,19 @@ mode_while_running=""
 end_limit=${DEMO_END_LIMIT:-1}
 end_demo_pid=""
 
-# Builds the X probe once, into $work, prepares the demo's working directory
-# $work/run (the ending module as music.it) and sets music_end_seconds.
+# Builds the X probe once, into $work, prepares the demo's working directories
+# $work/run (the ending module as music.it, for the music rows) and
+# $work/run_long (the demo's own music, 143 s, for the others: on a busy
+# machine a row's checks may outlast the ending module) and sets
+# music_end_seconds.
 prepare_end_table() {
   cc -O1 -o "$work/x_probe" "$source_dir/tests/e2e/x_probe.c" -lX11 -lXrandr -lXxf86vm ||
     fail "cannot build x_probe"
-  mkdir -p "$work/run"
+  mkdir -p "$work/run" "$work/run_long"
   ln -sfn "$source_dir/data/imgz" "$work/run/imgz"
   cp "$source_dir/tests/data/ending.it" "$work/run/music.it"
+  ln -sfn "$source_dir/data/imgz" "$work/run_long/imgz"
+  cp "$source_dir/data/music.it" "$work/run_long/music.it"
   . "$source_dir/scripts/lib/music_end_time.sh"
   music_end_seconds=$(music_end_time "$work/run/music.it" "$work") || fail "no end time for the ending module"
 }
@@ -87,7 +94,9 @@ run_end() {
   local row_env=() launched=${EPOCHREALTIME}
   [ "$row" = music_dummy ] && row_env=(SDL_AUDIODRIVER=dummy)
   [ "$row" = stuck ] && row_env=(DEMO_TEST_STALL_SECONDS=3)
-  (cd "$work/run" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "${row_env[@]}" "$demo" \
+  local run_dir=$work/run_long
+  [ "$row" = music ] || [ "$row" = music_dummy ] && run_dir=$work/run
+  (cd "$run_dir" && DISPLAY=$display_for_demo exec env "${demo_env[@]}" "${row_env[@]}" "$demo" \
     >"$work/stdout" 2>"$work/stderr") &
   end_demo_pid=$!
   if [ "$row" != nodisplay ]; then
@@ -106,6 +115,15 @@ run_end() {
         fail "$label/$row: screen mode '$mode_during' while the demo runs, expected '$mode_while_running'"
     fi
     declare -F check_while_running >/dev/null && check_while_running "$label/$row" "$window"
+  fi
+  # An end before the deed is no end of this row: on a busy machine the checks
+  # above can outlast the ending module, whose own end then comes first.
+  if [ "$row" != nodisplay ] && [ "$row" != music ] && [ "$row" != music_dummy ] &&
+    ! kill -0 "$end_demo_pid" 2>/dev/null; then
+    wait "$end_demo_pid"
+    fail "$label/$row: the demo ended (status $?) before the deed, $(printf '%.1f' \
+      "$(echo "${EPOCHREALTIME} - $music_started" | bc -l)") s after its music started (the music ends after" \
+      "$(printf '%.1f' "$music_end_seconds") s); on stderr: $(head -c 300 "$work/stderr")"
   fi
   deed_at=${EPOCHREALTIME}
   case $row in
@@ -151,13 +169,27 @@ run_end() {
   [ -s "$work/stdout" ] && fail "$label/$row: printed on stdout: $(head -c 300 "$work/stdout")"
   # With DEMO_VERBOSE=1 the demo names the cause of an end nobody asked for:
   # taking its window or its server away ends it through X errors, which it
-  # then prints (shown here); in every other row it must still print nothing.
-  local told=""
-  if [[ " ${demo_env[*]} " == *" DEMO_VERBOSE=1 "* ]] && { [ "$row" = destroy ] || [ "$row" = xkill ]; }; then
-    told=$(head -n 1 "$work/stderr" | cut -c1-120)
-  else
-    [ -s "$work/stderr" ] && fail "$label/$row: printed on stderr: $(head -c 300 "$work/stderr")"
+  # then prints (shown here); it also names its presentation path (shown once
+  # per label) and any X error of an optional request it went on after (shown;
+  # the row's own checks judge what followed). Anything else, or with no
+  # DEMO_VERBOSE=1 anything at all, fails the row.
+  local told="" rest="$work/stderr" path
+  if [[ " ${demo_env[*]} " == *" DEMO_VERBOSE=1 "* ]]; then
+    path=$(grep -m 1 '^prism-weather: presenting: ' "$work/stderr")
+    if [ -n "$path" ] && [ "$label" != "${end_path_label:-}" ]; then
+      echo "$label: ${path#prism-weather: }"
+      end_path_label=$label
+    fi
+    told=$(grep '^prism-weather: X error .*: ' "$work/stderr" | grep -v ': ending$' | cut -c1-160)
+    rest="$work/stderr.rest"
+    grep -v -e '^prism-weather: presenting: ' -e '^prism-weather: X error .*: ' "$work/stderr" >"$rest"
+    grep '^prism-weather: X error .*: ending$' "$work/stderr" >>"$rest"
+    if [ "$row" = destroy ] || [ "$row" = xkill ]; then
+      told=$(printf '%s\n%s' "$told" "$(head -n 1 "$rest" | cut -c1-120)")
+      rest=/dev/null
+    fi
   fi
+  [ -s "$rest" ] && fail "$label/$row: printed on stderr: $(head -c 300 "$rest")"
   if [ "$server_lives" = 1 ]; then
     mode_after=$("$work/x_probe" mode) || fail "$label/$row: the X server is gone after the demo"
     [ "$mode_after" = "$mode_before" ] || fail "$label/$row: screen mode '$mode_after' after the demo, '$mode_before' before"
@@ -167,7 +199,8 @@ run_end() {
   fi
   printf '%s %-9s status %3s  ended %6.3f s after the deed  mode before: %s  after: %s\n' \
     "$label" "$row" "$end_status" "$end_after" "$mode_before" "$mode_after"
-  [ -z "$told" ] || echo "  it said: $told"
+  local line
+  while IFS= read -r line; do [ -z "$line" ] || echo "  it said: $line"; done <<<"$told"
   [ "$row" = xkill ] && restart_server
   return 0
 }

@@ -32,6 +32,17 @@
 // is not reachable before its window exists) and kept as plain data; putting
 // it back opens a new connection each time, so the thread that ends a stuck
 // process shares no Xlib state with the main thread.
+//
+// The optional requests run inside traps (platform/x_trap.h), so that a
+// refusal takes the plain path instead of ending the demo: the video mode
+// record (refused: game mode is not tried), the check of the screen's real
+// mode (refused: game mode is left), the monitor list (platform/x_screen.h;
+// refused: the whole screen, no game mode) and the window-manager hints of
+// the monitor and its full screen (refused: no full-screen request, the
+// window stays where it was made). Not trapped: freeglut's own requests
+// (game mode, the window, its full-screen request, sent later from its main
+// loop), and putting the video mode back at the end, where an error can only
+// ask again for the end already under way.
 #include "driver/full_screen.h"
 
 #include <GL/freeglut.h>
@@ -50,6 +61,7 @@
 #include "platform/process_end.h"
 #include "platform/x_errors.h"
 #include "platform/x_screen.h"
+#include "platform/x_trap.h"
 
 namespace {
 
@@ -66,13 +78,19 @@ XF86VidModeModeInfo recorded_mode;
 int recorded_screen, recorded_view_x, recorded_view_y;
 std::atomic<bool> recorded{false};
 
-void record_video_mode()
+// False when the server refused a request of the video mode extension (a
+// remote display, say): game mode, which switches through it, is then not
+// tried. Without the extension, or without a server, true and nothing
+// recorded.
+bool record_video_mode()
 {
     Display* own = XOpenDisplay(nullptr);
-    if (!own) return;
+    if (!own) return true;
     const int screen = DefaultScreen(own);
     int event_base = 0, error_base = 0, count = 0;
     XF86VidModeModeInfo** modes = nullptr;
+    bool found = false;
+    x_trap_begin(own);
     // The first of all the mode lines is the current one.
     if (XF86VidModeQueryExtension(own, &event_base, &error_base) &&
         XF86VidModeGetAllModeLines(own, screen, &count, &modes) && count > 0) {
@@ -82,10 +100,13 @@ void record_video_mode()
         recorded_screen = screen;
         if (!XF86VidModeGetViewPort(own, screen, &recorded_view_x, &recorded_view_y))
             recorded_view_x = recorded_view_y = 0;
-        recorded.store(true);
+        found = true;
     }
+    const bool answered = x_trap_end(own, "game mode is not tried");
+    if (found && answered) recorded.store(true);
     if (modes) XFree(modes);
     XCloseDisplay(own);
+    return answered;
 }
 
 // GLUT's reports: dropped, or printed when DEMO_VERBOSE=1 asks (x_errors.h).
@@ -106,9 +127,8 @@ void end_on_glut_error(const char* format, va_list arguments)
 // Whether the screen shows width x height: every active CRTC at the origin
 // (where the game-mode window sits) runs a mode of that size; without RandR
 // 1.2, the root window's size.
-bool screen_shows(int width, int height)
+bool read_screen_shows(int width, int height)
 {
-    if (!display) return false;
     const Window root = DefaultRootWindow(display);
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
@@ -136,6 +156,15 @@ bool screen_shows(int width, int height)
     return int(root_width) == width && int(root_height) == height;
 }
 
+// read_screen_shows with its requests trapped: false on an X error.
+bool screen_shows(int width, int height)
+{
+    if (!display) return false;
+    x_trap_begin(display);
+    const bool shows = read_screen_shows(width, height);
+    return x_trap_end(display, "game mode is left for a full-screen window") && shows;
+}
+
 bool env_is(const char* name, const char* value)
 {
     const char* set = std::getenv(name);
@@ -148,7 +177,7 @@ bool env_is(const char* name, const char* value)
 bool enter_game_mode(int width, int height)
 {
     if (!glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) return false;
-    record_video_mode();
+    if (!record_video_mode()) return false;
     glutEnterGameMode();
     display = glXGetCurrentDisplay();
     in_game_mode = glutGameModeGet(GLUT_GAME_MODE_ACTIVE) != 0;
@@ -186,11 +215,8 @@ bool window_manager_supports(Display* connection, Atom atom)
 // which is also its Xinerama number) as the one the current window's full
 // screen is to cover, and returns true: the caller then asks for full screen.
 // Without one, false: the window stays as it was made.
-bool ask_full_screen_on(int monitor)
+bool name_full_screen_monitor(Display* connection, Window window, int monitor)
 {
-    Display* connection = glXGetCurrentDisplay();
-    const Window window = glXGetCurrentDrawable();
-    if (!connection || window == None) return false;
     if (!window_manager_supports(connection, XInternAtom(connection, "_NET_WM_STATE_FULLSCREEN", False))) return false;
     const Atom monitors = XInternAtom(connection, "_NET_WM_FULLSCREEN_MONITORS", False);
     if (monitor >= 0 && window_manager_supports(connection, monitors)) {
@@ -204,9 +230,20 @@ bool ask_full_screen_on(int monitor)
         event.xclient.data.l[4] = 1;                                                // from a normal application
         XSendEvent(connection, DefaultRootWindow(connection), False, SubstructureRedirectMask | SubstructureNotifyMask,
                    &event);
-        XFlush(connection);
     }
     return true;
+}
+
+// name_full_screen_monitor with its requests trapped: false (no full-screen
+// request, the window stays as it was made) on an X error.
+bool ask_full_screen_on(int monitor)
+{
+    Display* connection = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (!connection || window == None) return false;
+    x_trap_begin(connection);
+    const bool asked = name_full_screen_monitor(connection, window, monitor);
+    return x_trap_end(connection, "no full-screen request, the window stays on its monitor") && asked;
 }
 
 }  // namespace
@@ -229,7 +266,7 @@ void enter_full_screen(int width, int height)
         glutCreateWindow(window_title);
         return;
     }
-    if (!screen_is_xwayland && screen_monitor_count <= 1 && enter_game_mode(width, height)) return;
+    if (!screen_is_xwayland && !screen_refused && screen_monitor_count <= 1 && enter_game_mode(width, height)) return;
     const bool whole_screen =
         area.x == 0 && area.y == 0 && area.width == screen_whole.width && area.height == screen_whole.height;
     if (whole_screen) {

@@ -4,8 +4,9 @@
 // All on the main thread. quiet_window_system comes before glutInit: GLUT's
 // warnings are dropped, a GLUT error (no display to open, among others) ends
 // the demo with status 1, an X protocol error (the window destroyed under us)
-// asks for the same end, and a lost X connection ends the process at once
-// with status 1. enter_full_screen takes game mode (the game mode string
+// asks for the same end, except on the optional requests of full_screen.cpp,
+// whose errors take the plain path, and a lost X connection ends the process
+// at once with status 1. enter_full_screen takes game mode (the game mode string
 // already set) when the screen really changes to width x height and the
 // server is not XWayland, and otherwise a full-screen window on one monitor
 // (DEMO_MONITOR, else the primary one), or with DEMO_WINDOW=1 a width x height

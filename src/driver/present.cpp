@@ -11,23 +11,33 @@
 // into a window, so the rasteriser covers the same pixels as in a window and
 // the frame equals the one a 640x480 window shows pixel for pixel (drawn the
 // other way up, a few pixels a frame at polygon edges differ on llvmpipe); the
-// blit turns it the right way up. Where the X server can scale (XRender and
-// MIT-SHM, platform/x_present.h) it does so instead of the blit, and the frame
-// is not swapped: the window never receives the full-size GL buffer. Where framebuffer objects are missing (an
-// OpenGL before 3.0 without the ARB extension, or an incomplete framebuffer)
-// present_open returns false and the frames are drawn straight into the window.
+// blit turns it the right way up. On a software renderer, where the X server
+// can scale (XRender and MIT-SHM, platform/x_present.h), it does so instead of
+// the blit, and the frame is not swapped: the window never receives the
+// full-size GL buffer; should the server refuse that path up to its first
+// picture, the blit takes over for good, from that very frame. On a hardware
+// renderer the blit always scales and the swap is paced by a swap interval of
+// 1 where GLX offers one (platform/present_choice.h). Where framebuffer
+// objects are missing (an OpenGL before 3.0 without the ARB extension, or an
+// incomplete framebuffer) present_open returns false and the frames are drawn
+// straight into the window. With DEMO_VERBOSE=1 present_open prints one line
+// on stderr: the renderer, the path and the swap interval.
 #define GL_GLEXT_PROTOTYPES 1  // before any OpenGL header: the framebuffer calls
 #include "driver/present.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/framebuffer.h"
 #include "platform/gl_version.h"
+#include "platform/present_choice.h"
+#include "platform/x_errors.h"
 #include "platform/x_present.h"
+#include "platform/x_swap_interval.h"
 
 GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open and present_close only
 bool picture_top_row_first;                                 // written by present_open and present_close only
@@ -58,24 +68,47 @@ bool driver_has(long major, long minor, const char* extension)
     return false;
 }
 
+// DEMO_VERBOSE=1: one line on stderr naming the path present_open took.
+void tell_path(const char* renderer, PresentChoice choice, bool paced, bool complete, bool server)
+{
+    const char* path = "OpenGL scales a picture of another size";
+    if (!complete)
+        path = "no framebuffer objects: a window of another size gets the frame in its centred rectangle";
+    else if (server)
+        path = "the X server scales a picture of another size (XRender, MIT-SHM)";
+    else if (choice.server_scales)
+        path = "OpenGL scales a picture of another size (the X server cannot)";
+    std::fprintf(stderr, "prism-weather: presenting: renderer \"%s\" (%s): %s; swap interval %s%s\n",
+                 renderer ? renderer : "", choice.server_scales ? "software" : "hardware", path,
+                 paced ? "1 through " : "the driver's", paced ? swap_control_name(choice.swap_control) : "");
+}
+
 }  // namespace
 
 bool present_open()
 {
     if (picture_framebuffer != 0) return true;
+    // The path of a scaled picture and the pacing of swaps, from the renderer:
+    // a hardware one swaps once per vertical blank where GLX offers that.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const PresentChoice choice = choose_present(renderer, x_glx_extensions());
+    const bool paced = x_swap_interval_one(choice.swap_control);
     // Framebuffer objects with blits are core from OpenGL 3.0. Their entry
     // points are linked directly: the OpenGL library exports them whatever
     // the driver, and this says whether the driver behind the context has them.
-    if (!driver_has(3, 0, "GL_ARB_framebuffer_object")) return false;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);
-    const bool complete =
-        framebuffer_make(picture_width, picture_height, picture_framebuffer, picture_colour, picture_depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
-    if (!complete) present_close();
+    bool complete = false;
+    if (driver_has(3, 0, "GL_ARB_framebuffer_object")) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);
+        complete = framebuffer_make(picture_width, picture_height, picture_framebuffer, picture_colour, picture_depth);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
+        if (!complete) present_close();
+    }
     picture_top_row_first = complete && driver_has(4, 5, "GL_ARB_clip_control");
-    // The X server scales when it can (XRender over shared memory); without
-    // those, or without a window (an offscreen test), the blit below does.
-    if (complete) x_present_open(picture_width, picture_height);
+    // On a software renderer the X server scales when it can (XRender over
+    // shared memory); without those, or without a window (an offscreen test),
+    // the blit below does.
+    const bool server = complete && choice.server_scales && x_present_open(picture_width, picture_height);
+    if (verbose_errors()) tell_path(renderer, choice, paced, complete, server);
     return complete;
 }
 
@@ -121,11 +154,13 @@ bool present_end()
 {
     if (!scaled) return false;
     const PictureRect picture = centred_picture(window_width, window_height);
-    if (x_present_ready()) {
-        // Read from the picture's framebuffer, then the window's bound again
-        // for the next frame's start; the rectangle counted from the top.
+    // Read from the picture's framebuffer, the rectangle counted from the top.
+    // Should the server refuse the first picture, the blit below shows this
+    // frame and every later one.
+    if (x_present_ready() &&
         x_present_show(picture_top_row_first, picture.x, window_height - picture.y - picture.height, picture.width,
-                       picture.height, window_width, window_height);
+                       picture.height, window_width, window_height)) {
+        // The window's framebuffer bound again for the next frame's start.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
         if (picture_top_row_first) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         return true;

@@ -12,9 +12,12 @@
 // present_open makes the framebuffer once, with the window's context current;
 // where the driver has no framebuffer objects nothing is made, it returns
 // false and frames are drawn straight into the centred rectangle of the
-// window instead. Nothing is remade when the window's size changes. With a
-// window whose server offers XRender and MIT-SHM, present_open also prepares
-// the server's scaling, which then replaces the OpenGL blit and the swap.
+// window instead. Nothing is remade when the window's size changes. On a
+// software renderer, with a window whose server offers XRender and MIT-SHM,
+// present_open also prepares the server's scaling, which then replaces the
+// OpenGL blit and the swap; on a hardware renderer it asks GLX for a swap
+// interval of 1 (platform/present_choice.h). A protocol error on those
+// optional requests leaves the blit and the driver's swap interval.
 #pragma once
 
 #include <GL/gl.h>
@@ -56,6 +59,7 @@ PictureRect frame_viewport(int width, int height);
 // the window's framebuffer bound. Both do nothing when frames are drawn
 // straight into the window. present_end returns true when the X server
 // showed the picture (platform/x_present.h): the window is then complete and
-// must not be swapped; false when the caller swaps as usual.
+// must not be swapped; false when the caller swaps as usual (also for the
+// frame whose picture the server refused: the blit has shown it).
 void present_begin();
 bool present_end();

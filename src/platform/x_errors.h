@@ -6,11 +6,14 @@
 // (request_end; Xlib must not be called from inside its handler), and a lost
 // connection to the X server ends the process at once with status 1, on
 // whatever thread noticed it: with the server gone there is nothing to put
-// back.
+// back. Sections of optional requests put a handler of their own in its
+// place while they run (x_trap.h).
 //
 // With DEMO_VERBOSE=1 in the environment (read by quiet_x_errors) each of
 // these ends first prints one line on stderr naming its cause, so that an end
-// nobody asked for can be told apart; otherwise nothing is printed.
+// nobody asked for can be told apart; otherwise nothing is printed here. The
+// same setting lets other modules print through verbose_errors (x_trap.h,
+// driver/present.h, GLUT's reports).
 #pragma once
 
 void quiet_x_errors();

@@ -3,11 +3,12 @@
 //
 // Per frame: make sure the server has taken the picture last held by the next
 // image of a ring of three (XSync when Xlib has not yet heard so, about every
-// third frame), glReadPixels into that shared XImage as BGRA (the byte order of a 32-bit
-// little-endian true-colour pixel), XShmPutImage into the pixmap, then one
+// third frame), glReadPixels into that shared XImage as BGRA (the byte order
+// of a 32-bit little-endian true-colour pixel), XShmPutImage into the pixmap, then one
 // XRenderComposite with a scaling transform and the bilinear filter onto the
 // window, and a fill of the borders; XFlush, and the server works through it
-// while the next frame is drawn. The source repeats its edge pixels (pad), as
+// while the next frame is drawn (the first frame ends with the trap's XSync
+// instead). The source repeats its edge pixels (pad), as
 // OpenGL's linear scaling clamps to the edge, so the picture's outer pixels
 // are not blended with transparent black.
 #include "platform/x_present.h"
@@ -24,6 +25,8 @@
 
 #include <cstdint>
 
+#include "platform/x_trap.h"
+
 namespace {
 
 // All written by x_present_open and x_present_close only (main thread).
@@ -37,16 +40,10 @@ XImage* images[ring_size];
 unsigned long put_request[ring_size];  // the sequence number of each image's last put
 int next_image;
 Pixmap pixmap;
+GC gc;  // made for the pixmap (the screen's default GC may have another depth)
 Picture source, target;
 bool ready;
-
-// Errors while probing are noted here instead of reaching the demo's handler.
-bool probe_failed;
-int note_probe_error(Display*, XErrorEvent*)
-{
-    probe_failed = true;
-    return 0;
-}
+bool shown;  // whether a picture went to the window without an error
 
 XFixed fixed(double value) { return XDoubleToFixed(value); }
 
@@ -71,18 +68,8 @@ bool make_image(Visual* visual, int at)
     segment.shmaddr = image->data = static_cast<char*>(address);
     segment.readOnly = True;
     // A server that cannot reach our memory (another machine, another IPC
-    // namespace) refuses the attach with an error: caught here.
-    XSync(display, False);
-    probe_failed = false;
-    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(note_probe_error);
-    const bool attached = XShmAttach(display, &segment);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (!attached || probe_failed) {
-        segment.shmid = -1;  // not attached on the server's side
-        return false;
-    }
-    return true;
+    // namespace) refuses the attach with an error, caught by the caller's trap.
+    return XShmAttach(display, &segment) != False;
 }
 
 }  // namespace
@@ -113,19 +100,27 @@ bool x_present_open(int width, int height)
 
     picture_width = width;
     picture_height = height;
-    for (int at = 0; at < ring_size; ++at)
-        if (!make_image(visual, at)) {
-            x_present_close();
-            return false;
-        }
-    pixmap = XCreatePixmap(display, window, width, height, 24);
-    XRenderPictureAttributes source_attributes = {};
-    source_attributes.repeat = RepeatPad;
-    source = XRenderCreatePicture(display, pixmap, source_format, CPRepeat, &source_attributes);
-    XRenderSetPictureFilter(display, source, FilterBilinear, nullptr, 0);
-    target = XRenderCreatePicture(display, window, window_format, 0, nullptr);
+    // Everything made from here on is optional: any error sends the picture
+    // back to OpenGL's blit, with nothing left on either side.
+    x_trap_begin(display);
+    bool made = true;
+    for (int at = 0; at < ring_size && made; ++at) made = make_image(visual, at);
+    if (made) {
+        pixmap = XCreatePixmap(display, window, width, height, 24);
+        gc = XCreateGC(display, pixmap, 0, nullptr);
+        XRenderPictureAttributes source_attributes = {};
+        source_attributes.repeat = RepeatPad;
+        source = XRenderCreatePicture(display, pixmap, source_format, CPRepeat, &source_attributes);
+        XRenderSetPictureFilter(display, source, FilterBilinear, nullptr, 0);
+        target = XRenderCreatePicture(display, window, window_format, 0, nullptr);
+    }
+    if (!x_trap_end(display, "OpenGL scales the picture") || !made) {
+        x_present_close();
+        return false;
+    }
     for (unsigned long& request : put_request) request = 0;
     next_image = 0;
+    shown = false;
     ready = true;
     return true;
 }
@@ -133,12 +128,16 @@ bool x_present_open(int width, int height)
 void x_present_close()
 {
     if (display) {
+        // What the server refused was never made there: freeing it draws
+        // errors, which go nowhere.
+        x_trap_begin(display);
         if (target) XRenderFreePicture(display, target);
         if (source) XRenderFreePicture(display, source);
+        if (gc) XFreeGC(display, gc);
         if (pixmap) XFreePixmap(display, pixmap);
         for (XShmSegmentInfo& segment : segments)
             if (segment.shmid >= 0 && segment.shmaddr) XShmDetach(display, &segment);
-        XSync(display, False);
+        x_trap_end(display, nullptr);
     }
     for (int at = 0; at < ring_size; ++at) {
         if (segments[at].shmaddr) shmdt(segments[at].shmaddr);
@@ -150,13 +149,18 @@ void x_present_close()
         segments[at] = {};
     }
     target = source = 0;
+    gc = nullptr;
     pixmap = 0;
     ready = false;
 }
 
-void x_present_show(bool top_row_first, int x, int y, int w, int h, int window_width, int window_height)
+bool x_present_show(bool top_row_first, int x, int y, int w, int h, int window_width, int window_height)
 {
-    if (!ready || w < 1 || h < 1) return;
+    if (!ready || w < 1 || h < 1) return false;
+    // The first picture shown still belongs to the optional path: until the
+    // server has put one on the window without an error, an error ends it.
+    const bool first = !shown;
+    if (first) x_trap_begin(display);
     // This image's memory is free once the server has carried out its last
     // put (three frames ago). When Xlib has not heard so since, one round
     // trip, which also keeps the demo at most three frames ahead.
@@ -165,8 +169,8 @@ void x_present_show(bool top_row_first, int x, int y, int w, int h, int window_w
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, picture_width, picture_height, GL_BGRA, GL_UNSIGNED_BYTE, image->data);
     put_request[next_image] = NextRequest(display);
-    XShmPutImage(display, pixmap, DefaultGC(display, DefaultScreen(display)), image, 0, 0, 0, 0,
-                 static_cast<unsigned>(picture_width), static_cast<unsigned>(picture_height), False);
+    XShmPutImage(display, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(picture_width),
+                 static_cast<unsigned>(picture_height), False);
     next_image = (next_image + 1) % ring_size;
     // Destination pixel centres map to source points (the filter samples
     // there); rows run downwards on both sides, or the picture is turned
@@ -192,5 +196,14 @@ void x_present_show(bool top_row_first, int x, int y, int w, int h, int window_w
     add(0, y, x, h);
     add(x + w, y, window_width - x - w, h);
     if (count) XRenderFillRectangles(display, PictOpSrc, target, &black, borders, count);
-    XFlush(display);
+    if (!first) {
+        XFlush(display);
+        return true;
+    }
+    if (!x_trap_end(display, "OpenGL scales the picture")) {
+        x_present_close();
+        return false;
+    }
+    shown = true;
+    return true;
 }

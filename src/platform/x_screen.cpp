@@ -1,7 +1,10 @@
 // x_screen.cpp: XWayland recognised, the monitors listed. See x_screen.h.
 //
-// Every request is guarded by the extension's presence and version, so none
-// can draw a protocol error (whose handler would end the demo, x_errors.h).
+// Every request is guarded by the extension's presence and version, and all
+// of them run inside one trap (x_trap.h) on the connection of their own: a
+// protocol error (a monitor or output gone between two requests, say) does
+// not end the demo; the list read so far is dropped and the whole screen is
+// the one monitor.
 #include "platform/x_screen.h"
 
 #include <X11/Xlib.h>
@@ -11,10 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/x_trap.h"
+
 bool screen_is_xwayland;                 // written by read_x_screen only
 XMonitor screen_monitors[max_monitors];  // written by read_x_screen only
 int screen_monitor_count;                // written by read_x_screen only
 ScreenArea screen_whole;                 // written by read_x_screen only
+bool screen_refused;                     // written by read_x_screen only
 
 namespace {
 
@@ -93,6 +99,7 @@ void read_xinerama_screens(Display* display)
 void read_x_screen()
 {
     screen_is_xwayland = false;
+    screen_refused = false;
     screen_monitor_count = 0;
     screen_whole = {0, 0, 0, 0};
     Display* display = XOpenDisplay(nullptr);
@@ -100,10 +107,13 @@ void read_x_screen()
     screen_whole = {0, 0, DisplayWidth(display, DefaultScreen(display)),
                     DisplayHeight(display, DefaultScreen(display))};
     int major = 0, minor = 0;
+    x_trap_begin(display);
     randr_version(display, &major, &minor);
     screen_is_xwayland = is_xwayland(display, major, minor);
     if (randr_at_least(major, minor, 1, 5)) read_randr_monitors(display);
     if (screen_monitor_count == 0) read_xinerama_screens(display);
+    screen_refused = !x_trap_end(display, "the monitors are the whole screen, game mode is not tried");
+    if (screen_refused) screen_monitor_count = 0;
     if (screen_monitor_count == 0) add_monitor("", 0, 0, screen_whole.width, screen_whole.height, true);
     XCloseDisplay(display);
 }

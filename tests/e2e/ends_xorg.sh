@@ -56,7 +56,7 @@ kill_server() { kill "$xorg_pid" && wait "$xorg_pid" 2>/dev/null; }
 # moment to make it full screen), and on the screen only the picture there.
 check_while_running() {
   [ "$two_monitors" = 1 ] || return 0
-  local geometry="" shot="$work/screen.png" region largest
+  local geometry="" shot="$work/screen.ppm" region largest
   local window=$2
   for _ in $(seq 40); do
     # Found again when the one seen is gone: a window listed a moment before
@@ -72,11 +72,19 @@ check_while_running() {
   # every one black outside the picture, until the picture shows.
   for _ in $(seq 10); do
     import -window root "$shot" 2>/dev/null || fail "$1: no screenshot"
-    for region in 1920x1080+0+0 240x1080+1920+0 240x1080+3600+0; do
-      largest=$(convert "$shot" -crop "$region" +repage -format '%[fx:maxima]' info:)
-      [ "$(echo "$largest == 0" | bc -l)" = 1 ] || fail "$1: $region is not black (maximum $largest)"
+    # One convert for the four regions: the black ones, then the picture.
+    local maxima=() crops=()
+    for region in 1920x1080+0+0 240x1080+1920+0 240x1080+3600+0 1440x1080+2160+0; do
+      crops+=("(" +clone -crop "$region" +repage -format '%[fx:maxima]\n' -write info: +delete ")")
     done
-    largest=$(convert "$shot" -crop 1440x1080+2160+0 +repage -format '%[fx:maxima]' info:)
+    mapfile -t maxima < <(convert "$shot" "${crops[@]}" null:)
+    [ "${#maxima[@]}" = 4 ] || fail "$1: convert measured ${#maxima[@]} of 4 regions"
+    local at=0
+    for region in 1920x1080+0+0 240x1080+1920+0 240x1080+3600+0; do
+      [ "$(echo "${maxima[$at]} == 0" | bc -l)" = 1 ] || fail "$1: $region is not black (maximum ${maxima[$at]})"
+      at=$((at + 1))
+    done
+    largest=${maxima[3]}
     [ "$(echo "$largest > 0.2" | bc -l)" = 1 ] && return 0
     sleep 0.3
   done
