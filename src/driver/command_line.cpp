@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* monitor_option = "--monitor";
-
 void refuse(CommandLine& line, const std::string& complaint)
 {
     if (line.action == refuse_usage) return;  // the first fault is the one named
@@ -41,7 +39,8 @@ CommandLine parse_command_line(int argc, const char* const* argv)
     bool help = false, version = false, options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i] ? argv[i] : "";
-        if (options_ended) {
+        const bool operand = options_ended || argument.size() < 2 || argument[0] != '-';  // "-" is one too
+        if (operand) {
             refuse(line, "unexpected argument '" + argument + "'");
         } else if (argument == "--") {
             options_ended = true;
@@ -51,7 +50,7 @@ CommandLine parse_command_line(int argc, const char* const* argv)
             version = true;
         } else if (argument == "--window") {
             line.window = true;
-        } else if (argument == monitor_option) {
+        } else if (argument == "--monitor") {
             if (i + 1 >= argc || !argv[i + 1]) {
                 refuse(line, "option '--monitor' needs a monitor's name or number");
             } else if (!*argv[i + 1]) {
@@ -68,10 +67,8 @@ CommandLine parse_command_line(int argc, const char* const* argv)
         } else if (argument.rfind("--help=", 0) == 0 || argument.rfind("--version=", 0) == 0 ||
                    argument.rfind("--window=", 0) == 0) {
             refuse(line, "option '" + argument.substr(0, argument.find('=')) + "' takes no value");
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            refuse(line, "unknown option '" + argument + "'");
         } else {
-            refuse(line, "unexpected argument '" + argument + "'");
+            refuse(line, "unknown option '" + argument + "'");
         }
     }
     if (line.action == refuse_usage) return line;
