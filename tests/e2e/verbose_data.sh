@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # What the real demo says of its data with DEMO_VERBOSE=1, and what it plays
 # without music. Each case has a data folder of its own, named by DEMO_DATA:
-# - music.it missing, imgz/ intact: exactly one line on stderr, naming the
-#   folder and the missing music.it; the demo runs past the music's first cut
+# - music.it missing, imgz/ intact: exactly one data line on stderr, naming
+#   the folder and the missing music.it; the demo runs past the music's first cut
 #   (15.4 s) drawing the title and nothing else, then ends on Escape with
 #   status 1;
 # - nothing at all: one line naming both music.it and imgz/ missing;
 # - music.it a folder and two images gone: one line naming music.it
 #   unreadable and 2 of 25 images;
-# - the intact data: nothing printed.
+# - the intact data: no data line.
 # Every case but the first runs a few seconds, then ends on Escape with
 # status 1; none prints on stdout.
 # Uses the X server of $DISPLAY, or starts its own Xvfb when there is none.
@@ -46,13 +46,15 @@ run_case() {
   return 0
 }
 
-# Expects stderr of folder $1 to be exactly the line $2 ("" for nothing).
+# Expects the data lines on stderr of folder $1 to be exactly the line $2
+# ("" for none). DEMO_VERBOSE's other lines (the presentation path) are left
+# out.
 said() {
   local expected=$2
   [ -n "$expected" ] && expected="$expected"$'\n'
-  [ "$(cat "$1.err"; echo x)" = "${expected}x" ] ||
-    fail "$1: stderr was [$(head -c 600 "$1.err")], expected [$2]"
-  echo "$(basename "$1"): ${2:-(nothing)}"
+  [ "$(grep '^prism-weather: data from ' "$1.err"; echo x)" = "${expected}x" ] ||
+    fail "$1: stderr was [$(head -c 600 "$1.err")], expected the data line [$2]"
+  echo "$(basename "$1"): ${2:-(no data line)}"
 }
 
 # Music missing, images intact: the title, and only the title, past the cut.
