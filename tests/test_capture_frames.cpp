@@ -64,7 +64,8 @@ TEST_F(Capture, RangeStartingLateShowsWhatTheLongerRunShows)
 // Real scenes (the demo's own music, order 3: the prism field and its
 // captions): drawn at 2x and 4x and averaged down, a frame stays close to
 // the plain one while its edges and shrunk textures lose their stair steps
-// and speckle.
+// and speckle. Every frame is opaque, though the blended captions leave
+// less than full alpha in the framebuffer.
 TEST_F(Capture, SupersampledFramesAreThePlainPictureWithSmootherEdges)
 {
     const std::string demo_data = std::string(DEMO_SOURCE_DIR) + "/data";
@@ -77,6 +78,7 @@ TEST_F(Capture, SupersampledFramesAreThePlainPictureWithSmootherEdges)
         frames[factor] = read_png(out / "frame_000002.png");
         ASSERT_EQ(frames[factor].width, 640) << factor;
         ASSERT_EQ(frames[factor].height, 480) << factor;
+        EXPECT_EQ(not_opaque(frames[factor]), 0u) << factor << "x: pixels not opaque";
     }
     const double plain = roughness(frames["1"]);
     for (const char* factor : {"2", "4"}) {

@@ -1,5 +1,5 @@
-// demo-capture's stills: ten different scenes and a contact sheet; several
-// moments in one pass.
+// demo-capture's stills: ten different scenes, opaque, and a contact sheet;
+// several moments in one pass.
 #include "capture_run.h"
 
 namespace {
@@ -21,6 +21,7 @@ TEST_F(Capture, StillsAreTenDifferentScenesAndASheet)
         pictures.push_back(read_png(stills / expected[i]));
         EXPECT_EQ(pictures.back().width, 640) << expected[i];
         EXPECT_EQ(pictures.back().height, 480) << expected[i];
+        EXPECT_EQ(not_opaque(pictures.back()), 0u) << expected[i] << ": pixels not opaque";
     }
     for (size_t i = 0; i < 10; ++i)
         for (size_t j = i + 1; j < 10; ++j)

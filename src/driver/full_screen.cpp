@@ -17,16 +17,16 @@
 // would refuse it anyway), and it tells the window manager and every other
 // program that the screen changed, twice, for nothing.
 //
-// The full-screen window covers one monitor: the one DEMO_MONITOR names (a
-// RandR monitor's name or its number in the list), else the primary, else the
-// first. Where that monitor is the whole screen, freeglut's full-screen
+// The full-screen window covers one monitor: the one named by the caller
+// (--monitor or DEMO_MONITOR: a RandR monitor's name or its number in the
+// list), else the primary, else the first. Where that monitor is the whole screen, freeglut's full-screen
 // request does it. Where the screen holds several, the window is made at the
 // monitor's place and size; with a window manager that understands
 // full-screen requests it then asks for full screen on that monitor
 // (_NET_WM_FULLSCREEN_MONITORS, then freeglut's request, which a window
 // manager honours on the window's monitor); without one the window simply
-// stays where it was made. DEMO_WINDOW=1 takes neither path: a 640x480
-// window in the middle of that monitor.
+// stays where it was made. A window asked for (--window or DEMO_WINDOW=1)
+// takes neither path: a 640x480 window in the middle of that monitor.
 //
 // The mode before game mode is recorded on a connection of our own (freeglut's
 // is not reachable before its window exists) and kept as plain data; putting
@@ -255,12 +255,12 @@ void quiet_window_system()
     quiet_x_errors();
 }
 
-void enter_full_screen(int width, int height)
+void enter_full_screen(int width, int height, bool window, const char* wanted_monitor)
 {
     read_x_screen();
-    const int monitor = choose_monitor(screen_monitors, screen_monitor_count, std::getenv("DEMO_MONITOR"));
+    const int monitor = choose_monitor(screen_monitors, screen_monitor_count, wanted_monitor);
     const ScreenArea area = monitor >= 0 ? screen_monitors[monitor].area : ScreenArea{0, 0, width, height};
-    if (env_is("DEMO_WINDOW", "1")) {
+    if (window) {
         glutInitWindowPosition(area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
         glutInitWindowSize(width, height);
         glutCreateWindow(window_title);

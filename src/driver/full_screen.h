@@ -9,8 +9,9 @@
 // at once with status 1. enter_full_screen takes game mode (the game mode string
 // already set) when the screen really changes to width x height and the
 // server is not XWayland, and otherwise a full-screen window on one monitor
-// (DEMO_MONITOR, else the primary one), or with DEMO_WINDOW=1 a width x height
-// window; leave_full_screen puts the display mode back as it was, and does
+// (`monitor`: a name or number, null for the primary one), or with `window` a
+// width x height window; the driver passes what the command line and the
+// environment ask (command_line.h). leave_full_screen puts the display mode back as it was, and does
 // nothing in the window path.
 //
 // Before it tries game mode, enter_full_screen records the screen's video
@@ -22,7 +23,7 @@
 #pragma once
 
 void quiet_window_system();
-void enter_full_screen(int width, int height);
+void enter_full_screen(int width, int height, bool window, const char* monitor);
 void leave_full_screen();
 
 // Any thread, for an end that the main thread does not carry out (stuck in a

@@ -1,6 +1,11 @@
 // startup.cpp: the program's entry, its start-up and the small GLUT callbacks.
 //
-// demo_main (main thread) prepares the single way out (process_end.h), keeps
+// demo_main (main thread) first reads the command line (command_line.h):
+// --help and --version print and end with status 0, any other argument prints
+// the help on stderr and ends with status 2, in each case before anything is
+// opened, with no display needed; --window and --monitor NAME stand for
+// DEMO_WINDOW=1 and DEMO_MONITOR=NAME, and GLUT is given no argument. It then
+// prepares the single way out (process_end.h), keeps
 // the window system's messages off the terminal, opens the full-screen
 // display (full_screen.h: game mode where the screen really changes to
 // 640x480, otherwise a full-screen window; the picture keeps its 4:3 frame,
@@ -15,8 +20,11 @@
 // projection and the OpenGL state fixed for the whole run, keyboard ends the
 // demo on Escape, Q or q, idle answers an end asked for elsewhere and asks for
 // the next frame, window_closed ends the demo on the window manager's close.
-// Nothing is tested or reported: a failed load leaves a texture id or the
-// music handle 0 and the demo goes on. Every end goes through end_process,
+// A failed load leaves a texture id or the music handle 0 and the demo goes
+// on: without music no row is ever heard, so the title plays, silent, and
+// the demo does not end by itself (a quit key, a signal or the window's close
+// end it). Nothing is printed unless DEMO_VERBOSE=1 asks: then one line names
+// the data folder and what of music.it or imgz/ was missing or unreadable. Every end goes through end_process,
 // which leaves full-screen mode first; the clean-up that does so is set before
 // full-screen mode is entered, and a thread that ends the process in a stuck
 // main thread's place puts the video mode back itself.
@@ -31,8 +39,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "driver/command_line.h"
 #include "driver/fixed_state.h"
 #include "driver/frame.h"
 #include "driver/full_screen.h"
@@ -42,7 +53,9 @@
 #include "geometry/visibility.h"
 #include "platform/audio.h"
 #include "platform/data_folder.h"
+#include "platform/data_report.h"
 #include "platform/process_end.h"
+#include "platform/x_errors.h"
 #include "scenes/scenes.h"
 #include "state/music_handle.h"
 #include "state/textures.h"
@@ -54,6 +67,7 @@ constexpr const char* game_mode = "640x480:32@60";
 constexpr int picture_width = 640, picture_height = 480;
 constexpr const char* music_file = "music.it";
 constexpr int output_rate = 44100;
+constexpr int usage_status = 2;  // a command line refused
 
 // The window manager's close (or any close of the window from outside).
 void window_closed() { end_process(demo_exit_status); }
@@ -78,6 +92,30 @@ void stall_when_due()
 {
     if (!stall_set || std::chrono::steady_clock::now() < stall_at) return;
     for (;;) sleep(1);
+}
+
+// --help, --version or a refused line: prints and ends at once, before
+// anything is opened or any thread started. A help or version that cannot be
+// written (stdout closed or full) ends with status 1.
+[[noreturn]] void answer_command_line(const CommandLine& line, const char* program_path)
+{
+    if (line.action == refuse_usage) {
+        std::fprintf(stderr, "%s: %s\n%s", "prism-weather", line.complaint.c_str(),
+                     usage_text(program_path, data_folder).c_str());
+        std::exit(usage_status);
+    }
+    const std::string text = line.action == show_help ? usage_text(program_path, data_folder) : version_text();
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    std::exit(written ? 0 : 1);
+}
+
+// With DEMO_VERBOSE=1: one line on stderr when music.it or images of imgz/
+// did not load, naming the data folder; nothing when all loaded.
+void report_data()
+{
+    const std::string line = data_report(data_folder, music_fault(data_file(music_file), music_handle != 0),
+                                         images_fault(data_file("imgz"), textures_loaded(), texture_count));
+    if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
@@ -122,19 +160,27 @@ void idle()
 
 void demo_main(int argc, char** argv)
 {
+    CommandLine line = parse_command_line(argc, argv);
+    add_environment(line, std::getenv("DEMO_WINDOW"), std::getenv("DEMO_MONITOR"));
+    data_folder = find_data_folder();
+    if (line.action != run_demo) answer_command_line(line, argv[0]);
     prepare_process_end();  // before any other thread starts
     read_stall_from_environment();
     quiet_window_system();
-    data_folder = find_data_folder();
-    glutInit(&argc, argv);
+    // GLUT sees the program's name only: every argument was ours.
+    int glut_argc = 1;
+    char* glut_argv[] = {argv[0], nullptr};
+    glutInit(&glut_argc, glut_argv);
     glutInitDisplayMode(display_mode);
     glutGameModeString(game_mode);
     // Set before entering: an end inside glutEnterGameMode puts the mode back.
     set_end_cleanup(leave_full_screen);
     set_stuck_end_cleanup(restore_video_mode);
-    enter_full_screen(picture_width, picture_height);
+    enter_full_screen(picture_width, picture_height, line.window,
+                      line.monitor.empty() ? nullptr : line.monitor.c_str());
     load_textures();
     start_music();
+    if (verbose_errors()) report_data();
     glutSetCursor(GLUT_CURSOR_NONE);
     present_open();
     glutDisplayFunc(display);

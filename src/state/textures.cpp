@@ -49,3 +49,15 @@ void load_textures()
     tex_blob = load("imgz/blob.png", png_blend3, GL_REPEAT);
     tex_village = load("imgz/village.png", png_stencil, GL_REPEAT);
 }
+
+int textures_loaded()
+{
+    const GLuint ids[texture_count] = {tex_cloud1, tex_title,  tex_title_light, tex_circle,    tex_ramka,
+                                       tex_greet1, tex_greet2, tex_greet3,      tex_greet4,    tex_greet5,
+                                       tex_greet6, tex_greet7, tex_cameo,       tex_dmove,     tex_chaos,
+                                       tex_m4,     tex_notice, tex_thebeauty,   tex_startmove, tex_veryslow,
+                                       tex_welove, tex_sigil,  tex_japan,       tex_blob,      tex_village};
+    int loaded = 0;
+    for (GLuint id : ids) loaded += id != 0;
+    return loaded;
+}

@@ -14,3 +14,8 @@ extern GLuint tex_cameo, tex_dmove, tex_chaos, tex_m4, tex_notice, tex_thebeauty
 extern GLuint tex_startmove, tex_veryslow, tex_welove, tex_sigil, tex_japan, tex_blob, tex_village;
 
 void load_textures();
+
+// How many images there are, and how many of them load_textures made into a
+// texture (the ids not 0); main thread, after load_textures.
+constexpr int texture_count = 25;
+int textures_loaded();

@@ -124,6 +124,14 @@ inline Picture read_png(const fs::path& path)
     return picture;
 }
 
+// How many pixels are not fully opaque (alpha below 255).
+inline size_t not_opaque(const Picture& picture)
+{
+    size_t count = 0;
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) count += picture.rgba[i] != 255;
+    return count;
+}
+
 // Share of pixels whose colour differs by more than 8 in some channel.
 inline double share_different(const Picture& a, const Picture& b)
 {

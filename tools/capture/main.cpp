@@ -143,10 +143,14 @@ bool video_sink(void*, int64_t, int64_t, const std::vector<uint8_t>& picture, in
     return ffmpeg_write_frame(frame_from_picture(picture), error);
 }
 
+// A frame or a still as a PNG: its colour as drawn, fully opaque. The
+// framebuffer's alpha is what the blending left there, not a coverage, and
+// image viewers would show the picture washed out over their background.
 bool write_frame_png(const std::string& path, const std::vector<uint8_t>& picture)
 {
-    return write_png_rgba(path.c_str(), picture_layout.frame_width, picture_layout.frame_height,
-                          frame_from_picture(picture));
+    std::vector<uint8_t> frame = frame_from_picture(picture);
+    make_opaque(frame);
+    return write_png_rgba(path.c_str(), picture_layout.frame_width, picture_layout.frame_height, frame);
 }
 
 bool png_sink(void* output, int64_t, int64_t index, const std::vector<uint8_t>& picture, int, std::string& error)

@@ -97,3 +97,8 @@ std::vector<uint8_t> frame_from_picture(const std::vector<uint8_t>& picture)
                     &frame[(size_t(y) * size_t(p.frame_width) + size_t(p.picture_left)) * 4]);
     return frame;
 }
+
+void make_opaque(std::vector<uint8_t>& rgba)
+{
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}

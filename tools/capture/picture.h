@@ -44,3 +44,6 @@ std::vector<uint8_t> read_picture();
 
 // The picture set in its frame (the same pixels when there are no pillars).
 std::vector<uint8_t> frame_from_picture(const std::vector<uint8_t>& picture);
+
+// Every pixel's alpha set to 255, its colour kept (RGBA pixels).
+void make_opaque(std::vector<uint8_t>& rgba);
