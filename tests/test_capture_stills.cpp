@@ -53,8 +53,9 @@ TEST_F(Capture, SeveralMomentsInOnePassAreTheStillsOfEachMomentAlone)
         ASSERT_TRUE(fs::exists(at_5)) << at_5;
         ASSERT_TRUE(fs::exists(at_0_6)) << at_0_6;
         EXPECT_TRUE(read_text(at_5) == read_text(alone / name)) << name << " differs at 5 s";
-        if (name != "contact_sheet.png")
+        if (name != "contact_sheet.png") {
             EXPECT_GT(share_different(read_png(at_0_6), read_png(at_5)), 0.01) << name << ": 0.6 s and 5 s alike";
+        }
     }
     run = run_capture({"--quiet", "--data", data, "--sheet", work_dir / "s.png", "--at", "1", "--at", "2"});
     EXPECT_EQ(run.status, 2) << "--sheet with two moments: " << run.messages;
