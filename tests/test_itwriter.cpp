@@ -2,7 +2,8 @@
 // speed, tempo and duration for a table of small modules; the cells of a
 // pattern (notes, samples, volume and effect columns); a sample that sounds;
 // instruments (volume envelope, note fade, new-note actions, filter and its
-// envelope) and stereo samples as they sound; and the input the writer must
+// envelope) and stereo samples as they sound; compressed samples, decoded by
+// libopenmpt to exactly the uncompressed ones; and the input the writer must
 // refuse.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "it214.h"
 #include "itwriter.h"
 
 namespace {
@@ -460,6 +462,95 @@ TEST(itwriter, note_table_picks_the_sample_per_note)
     const std::vector<float> pcm = render(m, 2.0);
     EXPECT_LT(tone_level(pcm, 415.3, 0.2, 0.8), 0.001) << "B-4 plays the silent sample";
     EXPECT_GT(tone_level(pcm, 440.0, 1.1, 1.7), 0.1) << "C-5 plays the tone";
+}
+
+// Samples that take the compressor through every bit width and escape, each
+// written compressed and as it is, and played once at its own rate (C-5,
+// C5Speed 44100, no loop): libopenmpt must render the two modules to the
+// same floats. The signals: silence (width 1); a quiet sine under a noise
+// burst (narrow widths, changes both ways); for each width 1 to 17 a run of
+// differences drawn from that width's whole signed range, its limits (the
+// escape values of narrower widths) included; full-scale noise and
+// alternating extremes (differences that wrap at 16 bits); longer than one
+// 0x4000-sample block; and stereo, each side its own stream.
+struct compressed_case {
+    const char* name;
+    std::vector<int16_t> left, right;
+    double largest_share;  // compressed bytes against the raw 16-bit bytes, at most
+};
+
+uint32_t next_noise(uint32_t& x)
+{
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+}
+
+std::vector<compressed_case> compressed_cases()
+{
+    std::vector<compressed_case> cases;
+    // one bit a sample at width 1
+    cases.push_back({"silence", std::vector<int16_t>(3000, 0), {}, 0.07});
+    uint32_t seed = 0x2468ace1u;
+    std::vector<int16_t> sine;
+    for (int i = 0; i < 40000; ++i) {
+        double v = 900 * std::sin(two_pi * 220.0 * i / rate);
+        if (i >= 20000 && i < 21000) v += double(int(next_noise(seed) % 20001) - 10000);
+        sine.push_back(int16_t(std::lround(v)));
+    }
+    cases.push_back({"quiet sine and a noise burst, over three blocks", sine, {}, 0.55});
+    std::vector<int16_t> widths;
+    int value = 0;
+    for (int width = 1; width <= 17; ++width)
+        for (int i = 0; i < 400; ++i) {
+            const int half = 1 << (width - 1);
+            int delta = int(next_noise(seed) % uint32_t(2 * half)) - half;  // -half .. half-1
+            if (i % 7 == 0) delta = i % 2 ? half - 1 : -half;               // the limits themselves
+            if (i % 11 == 0) delta = i % 2 ? half - 8 : -half + 8;          // next to the escapes
+            value = int(int16_t(uint16_t(value + delta)));
+            widths.push_back(int16_t(value));
+        }
+    cases.push_back({"every width and its limits", widths, {}, 0.8});
+    std::vector<int16_t> noise, extremes;
+    for (int i = 0; i < 20000; ++i) {
+        noise.push_back(int16_t(uint16_t(next_noise(seed))));
+        extremes.push_back(i % 2 ? int16_t(-32768) : int16_t(32767));
+    }
+    cases.push_back({"full-scale noise", noise, {}, 1.07});
+    cases.push_back({"alternating extremes", extremes, {}, 0.2});
+    std::vector<int16_t> right;
+    for (int i = 0; i < 40000; ++i) right.push_back(int16_t(std::lround(5000 * std::sin(two_pi * 331.0 * i / rate))));
+    cases.push_back({"stereo", sine, right, 0.7});
+    return cases;
+}
+
+TEST(itwriter, compressed_samples_decode_to_the_uncompressed_ones)
+{
+    for (const compressed_case& c : compressed_cases()) {
+        SCOPED_TRACE(c.name);
+        it_module m;
+        m.orders = {0};
+        m.patterns = {make_pattern(64, 1)};
+        cell_at(m.patterns[0], 0, 0) = it_cell{60, 1, 64, 0, 0};
+        it_sample s;
+        s.pcm = c.left;
+        s.right = c.right;
+        m.samples = {s};
+        const std::vector<float> raw = render(m, 2.0);
+        m.compress_samples = true;
+        const std::vector<float> compressed = render(m, 2.0);
+        ASSERT_EQ(raw.size(), compressed.size());
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < raw.size(); ++i)
+            if (raw[i] != compressed[i] && differing++ == 0) first = i / 2;
+        EXPECT_EQ(differing, 0u) << "first differing frame " << first;
+        const bool silent = std::all_of(c.left.begin(), c.left.end(), [](int16_t v) { return v == 0; });
+        EXPECT_EQ(std::any_of(raw.begin(), raw.end(), [](float v) { return v != 0.0f; }), !silent);
+        size_t packed = it214_compress(c.left).size() + (c.right.empty() ? 0 : it214_compress(c.right).size());
+        const double raw_bytes = 2.0 * double(c.left.size() + c.right.size());
+        EXPECT_LE(double(packed) / raw_bytes, c.largest_share) << packed << " bytes";
+    }
 }
 
 TEST(itwriter, refuses_what_the_format_cannot_hold)

@@ -1,10 +1,14 @@
 // Impulse Tracker module writer: lays out the header, the order list, the
 // offset tables, the instrument headers, the sample headers, the packed
-// patterns and the sample data, in that order. Called by the music generator and the tests; throws
+// patterns and the sample data (as it is, or compressed by it214.cpp), in
+// that order. Called by the music generator and the tests; throws
 // std::invalid_argument on input that the format cannot hold.
 #include "itwriter.h"
 
+#include "it214.h"
+
 #include <cstdio>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace {
@@ -265,7 +269,8 @@ std::vector<uint8_t> write_it(const it_module& m)
         put_u8(out, 0);
         put_u8(out, s.global_volume);
         put_u8(out,
-               (s.pcm.empty() ? 0 : 1) | 2 | (s.right.empty() ? 0 : 4) | (s.loop ? 16 : 0) | (s.sustain_loop ? 32 : 0));
+               (s.pcm.empty() ? 0 : 1) | 2 | (s.right.empty() ? 0 : 4) | (m.compress_samples ? 8 : 0) |
+                   (s.loop ? 16 : 0) | (s.sustain_loop ? 32 : 0));
         put_u8(out, s.default_volume);
         put_text(out, s.name, 26);
         put_u8(out, 1);   // signed samples
@@ -287,8 +292,14 @@ std::vector<uint8_t> write_it(const it_module& m)
     for (size_t i = 0; i < m.samples.size(); ++i) {
         set_u32(out, data_offset_fields[i], uint32_t(out.size()));
         // a stereo sample stores its left channel, then its right
-        for (int16_t v : m.samples[i].pcm) put_u16(out, uint16_t(v));
-        for (int16_t v : m.samples[i].right) put_u16(out, uint16_t(v));
+        for (const std::vector<int16_t>* channel : {&m.samples[i].pcm, &m.samples[i].right}) {
+            if (m.compress_samples) {
+                const std::vector<uint8_t> packed_channel = it214_compress(*channel);
+                out.insert(out.end(), packed_channel.begin(), packed_channel.end());
+            } else {
+                for (int16_t v : *channel) put_u16(out, uint16_t(v));
+            }
+        }
     }
     return out;
 }

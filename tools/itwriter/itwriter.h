@@ -5,8 +5,10 @@
 // with envelopes, filter and new-note action) into the bytes of an .it file.
 // Without instruments the file is in sample mode and the pattern's instrument
 // column names samples; with them it is in instrument mode and the column
-// names instruments. Used by the music generator (tools/make_music) and by the
-// tests. Invalid input (a value out of its field's range, a pattern whose
+// names instruments. The sample data is stored as it is, or IT 2.14-compressed
+// (compress_samples; a stereo sample's two channels one after the other, each
+// compressed on its own). Used by the music generator (tools/make_music) and
+// by the tests. Invalid input (a value out of its field's range, a pattern whose
 // packed data does not fit, too many orders, patterns, samples or instruments,
 // a malformed envelope) makes write_it throw std::invalid_argument; nothing is
 // written in that case.
@@ -101,6 +103,7 @@ struct it_module {
     std::vector<it_pattern> patterns;
     std::vector<it_sample> samples;
     std::vector<it_instrument> instruments;  // empty: sample mode
+    bool compress_samples = false;           // store the sample data IT 2.14-compressed
 };
 
 // A pattern of the given size with every cell empty.

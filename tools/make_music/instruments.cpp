@@ -23,14 +23,18 @@ it_instrument make(const char* name, int sample, int action)
     return i;
 }
 
-// Rises over `attack` ticks, holds until released, then stays up while the
-// sample's own release and tail play; a slow fadeout, if any, ends what
-// remains.
+// Rises over `attack` ticks (0: at once, the sample's own attack shapes the
+// note), holds until released, then stays up while the sample's own release
+// and tail play; a slow fadeout, if any, ends what remains.
 it_instrument held(const char* name, int sample, int attack, int fadeout)
 {
     it_instrument i = make(name, sample, it_nna_note_off);
-    i.volume.nodes = {{0, 0}, {attack, 64}, {attack + 1, 64}};
-    i.volume.sustain_begin = i.volume.sustain_end = 2;
+    if (attack > 0) {
+        i.volume.nodes = {{0, 0}, {attack, 64}, {attack + 1, 64}};
+    } else {
+        i.volume.nodes = {{0, 64}, {1, 64}};
+    }
+    i.volume.sustain_begin = i.volume.sustain_end = int(i.volume.nodes.size()) - 1;
     i.fadeout = fadeout;
     return i;
 }
@@ -68,7 +72,9 @@ std::vector<it_instrument> music_instruments()
     it_instrument echo = held("lead echo", smp_lead, 1, 0);
     echo.note_samples = synth_note_table(smp_lead, 1);
     all.push_back(echo);
-    all.push_back(held("glass", smp_glass, 2, 0));
+    // the glass rises in its sample: an envelope stepped at every tick is
+    // heard differently at different output rates
+    all.push_back(held("glass", smp_glass, 0, 0));
     all.push_back(make("pluck", smp_pluck, it_nna_continue));
     all.push_back(make("bell", smp_bell, it_nna_continue));
     all.push_back(make("ring", smp_ring, it_nna_continue));

@@ -20,7 +20,7 @@ enum music_instrument {
     ins_bass,
     ins_pad,
     ins_lead,
-    ins_echo,  // the lead's samples of a range higher (fewer partials), for its echoes
+    ins_echo,  // the lead's samples of a range higher (fewer partials; the top range its own), for its echoes
     ins_glass,
     ins_pluck,
     ins_bell,

@@ -42,9 +42,11 @@ enum channel {
     ch_count
 };
 
-// Kick, bass, lead and the stereo samples sit in the centre; hats, snare and
-// the counter line a little aside; the lead's echoes bounce left and right.
-const int channel_pan[ch_count] = {32, 28, 42, 22, 32, 32, 32, 26, 32, 38, 32, 6, 58, 40, 32, 32};
+// Kick, bass and lead sit in the centre. The samples are mono, so the field
+// comes from here: the pad's three voices left, centre and right, the
+// arpeggio and the bells on opposite sides, hats, snare, cymbals, effects
+// and the counter line aside; the lead's echoes bounce left and right.
+const int channel_pan[ch_count] = {32, 26, 46, 18, 24, 40, 32, 2, 32, 62, 32, 6, 58, 54, 14, 50};
 
 // Pad voicings (three notes around A-4, 220 Hz) and bass notes of the chords
 // we use; slash chords put another chord tone in the bass.
@@ -439,7 +441,7 @@ constexpr int effect_global_volume = 22;  // V
 void put_riser(it_pattern& p, int row, int volume)
 {
     put(p, row, ch_fx, 60, ins_riser, volume);
-    const int skip_frames = (row - 42) * 5292;  // 120 ms rows at 44100 Hz
+    const int skip_frames = (row - 42) * synth_effect_rate * 12 / 100;  // 120 ms rows
     if (skip_frames > 0) {
         cell_at(p, row, ch_fx).effect = effect_offset;
         cell_at(p, row, ch_fx).param = std::min(255, skip_frames / 256);
@@ -627,6 +629,7 @@ it_module compose_music(const synth_set& sounds)
     m.tempo = 125;
     m.global_volume = 128;
     m.mix_volume = 48;
+    m.compress_samples = true;
     for (int ch = 0; ch < ch_count; ++ch) m.channel_pan.push_back(channel_pan[ch]);
     m.samples = sounds.samples;
     m.instruments = music_instruments();

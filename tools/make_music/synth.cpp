@@ -3,13 +3,16 @@
 // one second joins without a click. Held sounds (pads, leads) have a head
 // (attack and decay), a one-second sustain loop, and a release with the tail
 // of a reverb that ran over the whole sound: by the loop the reverb has
-// settled, so the loop is periodic with its reverb in it. Stereo comes from
-// voices detuned by whole hertz and placed left and right, from noise of
-// different seeds on each side, and from the reverb. Drums and effects are
+// settled, so the loop is periodic with its reverb in it. The sounds are made
+// in stereo (voices detuned by whole hertz and placed left and right, noise of
+// different seeds on each side, the reverb) and stored as their left side,
+// each at the rate its band needs (store). Drums and effects are
 // one-shot noise, square clusters and sine sweeps through state-variable
 // filters. The noise comes from a xorshift generator with fixed seeds, so the
 // samples are the same on every run. Called by the composer and timing.cpp.
 #include "synth.h"
+
+#include "resample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,8 +91,7 @@ struct sound_ranges {
 };
 
 const sound_ranges ranges[] = {
-    {smp_pad, {57, 65}},   {smp_lead, {71, 83, 95, 107}}, {smp_glass, {71, 83}},
-    {smp_pluck, {76, 88}}, {smp_bell, {81, 93}},
+    {smp_pad, {57, 65}}, {smp_lead, {71, 83, 95}}, {smp_glass, {71, 83}}, {smp_pluck, {76, 88}}, {smp_bell, {81, 93}},
 };
 
 const sound_ranges* ranges_of(music_sample sound)
@@ -317,7 +319,7 @@ struct held_recipe {
     double tail_s;         // seconds after the loop
     double reverb;         // wet energy relative to dry, 0: none
     int volume;
-    double max_hz = 15000;  // no partial above this
+    double max_hz = 10000;  // no partial above this
 };
 
 // A held sound: head, one-second sustain loop, release and reverb tail; top:
@@ -352,9 +354,10 @@ it_sample make_held(const held_recipe& r, double& top)
         }
     }
     if (r.reverb > 0) add_reverb(s, r.reverb, 0.84, 0.3);
-    // the last 5 ms of the tail fade to zero
-    for (int i = std::max(loop_end, length - 220); i < length; ++i) {
-        const double g = double(length - i) / 220.0;
+    // the last 150 ms of the tail fade to zero
+    const int fade = int(0.15 * rate);
+    for (int i = std::max(loop_end, length - fade); i < length; ++i) {
+        const double g = double(length - i) / fade;
         s.l[size_t(i)] *= g;
         s.r[size_t(i)] *= g;
     }
@@ -388,7 +391,7 @@ it_sample make_pluck(int base, double& top)
         std::vector<double>& out = side == 0 ? s.l : s.r;
         for (int n = 1; n <= 24; ++n) {
             const double hz = double((base + detune[side]) * n);
-            if (hz > 15000.0) break;
+            if (hz > 10000.0) break;
             top = std::max(top, hz);
             const double decay = 0.35 / std::pow(double(n), 0.7);
             for (int i = 0; i < length; ++i) {
@@ -400,7 +403,7 @@ it_sample make_pluck(int base, double& top)
     }
     add_reverb(s, 0.35, 0.8, 0.3);
     it_sample out = stereo_sample("pluck", s, 38);
-    out.global_volume = 40;
+    out.global_volume = 32;
     out.c5_speed = c5_speed_for(base);
     return out;
 }
@@ -429,6 +432,7 @@ it_sample make_bell(int base, double& top)
     }
     add_reverb(s, 0.5, 0.84, 0.2);
     it_sample out = stereo_sample("bell", s, 40);
+    out.global_volume = 50;
     out.c5_speed = c5_speed_for(base);
     return out;
 }
@@ -522,7 +526,7 @@ it_sample make_hat(bool open)
     const stereo s = metal(int((open ? 0.5 : 0.12) * rate), 1.6, open ? 0.16 : 0.03, 0.8,
                            open ? 0x51ed270bu : 0x2545f491u, 7000.0, hat_top_hz);
     it_sample out = stereo_sample(open ? "hat open" : "hat closed", s, open ? 44 : 48);
-    out.global_volume = 40;  // the metal is dense: it sits well under the rest
+    out.global_volume = 46;  // the metal is dense: it sits well under the rest
     return out;
 }
 
@@ -649,25 +653,26 @@ const held_recipe pad_recipe{"pad",
                              0.8,
                              0,
                              0.0,
-                             1.4,
+                             0.8,
                              0.35,
-                             1.6,
+                             0.6,
                              0.45,
                              40};
 // lead: a bright saw pair, a hertz apart left and right, with vibrato
-// (its partials stop at 10 kHz: above that the saw is hiss, not air)
+// (its partials stop at 10 kHz, as all held sounds': above that a saw is
+// hiss, not air)
 const held_recipe lead_recipe{"lead saw", 440,  {{1, -1, -0.7, 1.0}, {1, 1, 0.7, 1.0}},
                               30,         0.85, false,
                               0.005,      0.4,  0.5,
                               0.7,        5,    0.004,
-                              1.4,        0.12, 1.6,
-                              0.3,        40,   12000};
+                              0.8,        0.12, 0.6,
+                              0.3,        40};
 // glass: hollow odd partials with the octave above, for the counter lines
 const held_recipe glass_recipe{"lead glass", 440,  {{1, 0, -0.4, 1.0}, {1, 2, 0.6, 0.8}, {2, 0, 0.0, 0.35}},
                                15,           1.4,  true,
-                               0.01,         0.25, 1.0,
+                               0.04,         0.25, 1.0,
                                0.45,         6,    0.003,
-                               1.4,          0.2,  1.6,
+                               0.8,          0.2,  0.6,
                                0.4,          44};
 
 // One range of a ranged sound, made at `base` hertz.
@@ -678,11 +683,33 @@ it_sample make_range(music_sample sound, int base, double& top)
     held_recipe r = sound == smp_pad ? pad_recipe : sound == smp_lead ? lead_recipe : glass_recipe;
     r.base_hz = base;
     it_sample out = make_held(r, top);
-    if (sound == smp_lead) out.global_volume = 20;
-    if (sound == smp_glass)
-        out.global_volume = 48;  // its long counter notes ring on in their tails  // the saw is loud for its peak: it
-                                 // sits a little back
+    if (sound == smp_lead) out.global_volume = 20;   // the saw is loud for its peak: it sits a little back
+    if (sound == smp_pad) out.global_volume = 56;    // three voices spread wide: a little back
+    if (sound == smp_glass) out.global_volume = 44;  // its long counter notes ring on in their tails
     return out;
+}
+
+// How a sample is stored: mono (its left side: the stereo image comes from
+// the channels' panning), at the rate its band needs. A tonal sample's rate
+// puts its highest partial at 1/2.25 of it, a whole number of hundreds of
+// hertz (so the loop points, at whole tenths of a second, stay on samples);
+// its cutoff lies halfway between that partial and the new Nyquist
+// frequency. Noise is stored at `noise_rate`, cut at 0.45 of it. Loop
+// points, C-5 speed and top_hz follow the rate.
+void store(it_sample& s, double& top, int noise_rate)
+{
+    s.right.clear();
+    const int to = top > 0 ? int(std::ceil(top * 2.25 / 100.0)) * 100 : noise_rate;
+    if (to >= rate) return;
+    const double cutoff = top > 0 ? 0.5 * (top + 0.5 * to) : 0.45 * to;
+    s.pcm = resample_pcm(s.pcm, rate, to, cutoff);
+    auto scale = [&](uint32_t& at) { at = uint32_t(uint64_t(at) * uint64_t(to) / uint64_t(rate)); };
+    scale(s.loop_begin);
+    scale(s.loop_end);
+    scale(s.sustain_begin);
+    scale(s.sustain_end);
+    s.c5_speed = uint32_t(std::lround(double(s.c5_speed) * to / rate));
+    top *= double(rate) / to;
 }
 
 }  // namespace
@@ -690,18 +717,19 @@ it_sample make_range(music_sample sound, int base, double& top)
 synth_set synth_all_samples()
 {
     synth_set out;
-    auto add = [&](it_sample sample, double top) {
+    auto add = [&](it_sample sample, double top, int noise_rate = synth_noise_rate) {
+        store(sample, top, noise_rate);
         out.samples.push_back(std::move(sample));
         out.top_hz.push_back(top);
     };
     double top = 0;
-    add(make_kick(), 0);
+    add(make_kick(), 0, synth_kick_rate);
     add(make_snare(), 0);
     add(make_hat(false), 0);
     add(make_hat(true), 0);
-    add(make_crash(), 0);
-    add(make_reverse(), 0);
-    add(make_riser(), 0);
+    add(make_crash(), 0, synth_effect_rate);
+    add(make_reverse(), 0, synth_effect_rate);
+    add(make_riser(), 0, synth_effect_rate);
     it_sample bass = make_bass(top);
     add(bass, top);
     // the lowest range of each ranged sound in its place, the others after
