@@ -11,7 +11,9 @@
 // request's Accept-Encoding takes gzip and the file is not already
 // compressed, as static hosts send them; each file's compressed form is kept
 // in memory until the file changes (its size or time), so a file is
-// compressed once. Symbolic links inside the folder are followed.
+// compressed once, off the event loop (zlib's thread pool), and the folder's
+// own files are compressed as soon as the server listens, before any
+// request. Symbolic links inside the folder are followed.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -30,7 +32,8 @@ const types = {
   '.css': 'text/css; charset=utf-8',
 };
 const compressed_already = new Set(['.png', '.gz']);
-const gzipped = new Map();  // file -> { stamp, body }
+const gzipped = new Map();  // file -> { stamp, packed: a promise of the gzip form }
+const small_file = 256 * 1024;
 
 // The file a URL path names inside the folder, null for one outside it;
 // throws URIError on a malformed escape.
@@ -44,13 +47,38 @@ function takes_gzip(request) {
   return /(^|[\s,])gzip(\s*;\s*q=(1|0?\.\d*[1-9]\d*))?\s*(,|$)/i.test(request.headers['accept-encoding'] || '');
 }
 
+// Resolves to the file's gzip form, compressed once per version of the file.
 function gzip_of(file, stat, body) {
   const stamp = `${stat.size}:${stat.mtimeMs}`;
   const kept = gzipped.get(file);
-  if (kept && kept.stamp === stamp) return kept.body;
-  const packed = zlib.gzipSync(body, { level: 9 });
-  gzipped.set(file, { stamp, body: packed });
+  if (kept && kept.stamp === stamp) return kept.packed;
+  // Small files at once (milliseconds), so that they never wait behind a
+  // large one in the thread pool.
+  if (body.length < small_file) {
+    const packed = Promise.resolve(zlib.gzipSync(body, { level: 9 }));
+    gzipped.set(file, { stamp, packed });
+    return packed;
+  }
+  const packed = new Promise((resolve, reject) => {
+    zlib.gzip(body, { level: 9 }, (error, result) => (error ? reject(error) : resolve(result)));
+  });
+  gzipped.set(file, { stamp, packed });
+  packed.catch(() => gzipped.delete(file));
   return packed;
+}
+
+// Compresses the folder's files ahead of the first request for them.
+function compress_ahead() {
+  for (const name of fs.readdirSync(folder)) {
+    const file = path.join(folder, name);
+    if (compressed_already.has(path.extname(file))) continue;
+    fs.stat(file, (stat_error, stat) => {
+      if (stat_error || !stat.isFile()) return;
+      fs.readFile(file, (error, body) => {
+        if (!error) gzip_of(file, stat, body).catch(() => {});
+      });
+    });
+  }
 }
 
 function answer(response, status, text) {
@@ -75,7 +103,7 @@ function serve(request, response) {
       answer(response, 404, 'not found');
       return;
     }
-    fs.readFile(file, (error, body) => {
+    fs.readFile(file, async (error, body) => {
       try {
         if (error) {
           answer(response, 404, 'not found');
@@ -87,7 +115,7 @@ function serve(request, response) {
           vary: 'accept-encoding',
         };
         if (takes_gzip(request) && !compressed_already.has(path.extname(file))) {
-          body = gzip_of(file, stat, body);
+          body = await gzip_of(file, stat, body);
           headers['content-encoding'] = 'gzip';
         }
         headers['content-length'] = body.length;
@@ -112,4 +140,5 @@ const server = http.createServer((request, response) => {
 });
 server.listen(port, '127.0.0.1', () => {
   console.log(`serving http://127.0.0.1:${server.address().port}/`);
+  compress_ahead();
 });
