@@ -179,8 +179,10 @@ for (const name of browsers) {
   // Stand-ins for the audio context, set up before the page's script runs.
   // 'late': made suspended, running once resume() settles 50 ms later (as
   // Firefox does); the page must start by itself. 'gesture': suspended, and
-  // resume() never settles unless the page has the user's activation (as a
-  // browser that needs a gesture); the page must wait for a key. Both hide
+  // resume() never settles before the user's first key, click or tap on the
+  // page (as a browser that needs a gesture; counted by the stand-in itself,
+  // as Chromium may report the page active before any); the page must wait
+  // for a key. Both hide
   // navigator.getAutoplayPolicy, so the page asks the context. In Firefox the
   // real policy stands for a gesture too (media.autoplay.default blocked).
   const context_cases = [
@@ -196,6 +198,10 @@ for (const name of browsers) {
     test(`${name}: ${what}`, async () => {
       const before_load = stand_in && ((page) => page.evaluateOnNewDocument((kind) => {
         delete Navigator.prototype.getAutoplayPolicy;
+        let gestured = false;
+        for (const type of ['keydown', 'mousedown', 'touchstart']) {
+          window.addEventListener(type, (event) => { gestured = gestured || event.isTrusted; }, true);
+        }
         const Real = window.AudioContext;
         window.AudioContext = class extends Real {
           constructor(options) {
@@ -204,7 +210,7 @@ for (const name of browsers) {
           }
           get state() { return this.allowed ? super.state : 'suspended'; }
           resume() {
-            if (kind === 'gesture' && !navigator.userActivation.isActive && !this.allowed) return new Promise(() => {});
+            if (kind === 'gesture' && !gestured) return new Promise(() => {});
             return new Promise((resolve) => setTimeout(resolve, kind === 'late' ? 50 : 0))
               .then(() => super.resume()).then(() => {
                 this.allowed = true;
