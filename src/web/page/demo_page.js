@@ -219,18 +219,22 @@ const play = {
   worklet_loaded: false,
   marks: [],        // marks[k] = the positions step k - 1 entered (order << 16 | row)
   start_frame: null,
+  heard: -1,        // the last sample heard_sample gave in this play
   next_tick: 1,
   entered_full_screen: false,
 };
 
 // The music sample the listener hears now, or -1 before the first one.
+// Never less than the last one given: Firefox's output timestamps step back
+// by a few milliseconds now and then.
 function heard_sample() {
   if (play.start_frame === null) return -1;
   const stamp = play.context.getOutputTimestamp();
   let seconds = stamp.contextTime;
   if (stamp.performanceTime > 0) seconds += (performance.now() - stamp.performanceTime) / 1000;
   seconds = Math.min(seconds, play.context.currentTime);
-  return seconds * play.context.sampleRate - play.start_frame;
+  play.heard = Math.max(play.heard, seconds * play.context.sampleRate - play.start_frame);
+  return play.heard;
 }
 
 // Hands over the rows step k - 1 entered and runs tick k; false at the end.
@@ -295,6 +299,7 @@ async function start(gesture) {
   const music = music_bytes();
   play.marks = [];
   play.start_frame = null;
+  play.heard = -1;
   play.next_tick = 1;
   demo_log.frames = [];
   demo_log.marks = [];
