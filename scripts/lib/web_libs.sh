@@ -5,8 +5,13 @@
 # <cache>/<lib>-<version>/{include,lib}; a build that fails leaves nothing
 # there (it is built in a scratch folder and moved in place at the end).
 #
-# web_libs_sources   adds a deb-src line for the archive's suites when apt has
-#                    none (and says so), then apt-get update
+# web_libs_sources   adds a deb-src line for the archive's suites when
+#                    apt-cache showsrc knows none of the three source packages
+#                    (and says so), then apt-get update
+# A deb-src line may name a suite whose sources the mirror does not carry
+# (a security suite, say): apt-cache showsrc lists its versions, apt-get
+# source answers 404. Each library is therefore fetched at the newest listed
+# version that apt-get source can fetch, tried from the newest down.
 # web_libs_build     builds what the cache lacks; prints nothing but progress
 #                    notes; sets WEB_ZLIB, WEB_PNG, WEB_OPENMPT to the folders
 # Needs: emscripten, dpkg-dev (apt-get source), autotools-dev (config.sub).
@@ -16,9 +21,12 @@ WEB_LIBS_CACHE=${WEB_LIBS_CACHE:-$HOME/.cache/prism-weather-web}
 web_libs_sources() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  if grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    return 0
-  fi
+  local pkg
+  for pkg in zlib libpng1.6 libopenmpt; do
+    [ -n "$(web_src_versions "$pkg")" ] || break
+    pkg=""
+  done
+  [ -z "$pkg" ] && return 0
   local list=/etc/apt/sources.list.d/web-build-src.sources
   echo "scripts/web: adding $list (deb-src for bookworm) so that apt-get source finds Debian's sources"
   $sudo tee "$list" >/dev/null <<'SRC'
@@ -31,25 +39,45 @@ SRC
   $sudo apt-get update -qq
 }
 
-# The source package's version Debian would give, e.g. 1:1.2.13.dfsg-1.
-web_src_version() {
-  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -1
+# The source package's versions apt-cache showsrc lists, newest first, e.g.
+# 1:1.2.13.dfsg-1+deb12u1 then 1:1.2.13.dfsg-1.
+web_src_versions() {
+  apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -Vru
 }
 
-# Fetches a source package into $2 (a fresh folder), prints the unpacked folder.
+# The newest listed version that apt-get source fetches (into a scratch
+# folder, then removed), e.g. 1:1.2.13.dfsg-1; nothing when none can be.
+# Says which versions it passed over.
+web_src_version() {
+  local pkg=$1 version scratch
+  scratch=$(mktemp -d)
+  for version in $(web_src_versions "$pkg"); do
+    if (cd "$scratch" && apt-get source -qq --download-only "$pkg=$version" >/dev/null 2>&1); then
+      rm -rf "$scratch"
+      echo "$version"
+      return 0
+    fi
+    echo "scripts/web: apt-get source cannot fetch $pkg $version; trying an older version" >&2
+    rm -rf "${scratch:?}"/*
+  done
+  rm -rf "$scratch"
+}
+
+# Fetches source package $1 at version $2 into $3 (a fresh folder), prints the
+# unpacked folder.
 web_fetch_source() {
-  local pkg=$1 dir=$2
+  local pkg=$1 version=$2 dir=$3
   mkdir -p "$dir"
-  (cd "$dir" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
-    echo "scripts/web: apt-get source $pkg failed" >&2
+  (cd "$dir" && apt-get source -qq "$pkg=$version" >/dev/null 2>&1) || {
+    echo "scripts/web: apt-get source $pkg=$version failed" >&2
     return 1
   }
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
 web_build_zlib() {
-  local out=$1 tmp=$2 src
-  src=$(web_fetch_source zlib "$tmp") || return 1
+  local out=$1 tmp=$2 version=$3 src
+  src=$(web_fetch_source zlib "$version" "$tmp") || return 1
   mkdir -p "$tmp/out/include" "$tmp/out/lib" "$tmp/obj"
   local f
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
@@ -61,8 +89,8 @@ web_build_zlib() {
 }
 
 web_build_png() {
-  local out=$1 tmp=$2 zlib=$3 src
-  src=$(web_fetch_source libpng1.6 "$tmp") || return 1
+  local out=$1 tmp=$2 version=$3 zlib=$4 src
+  src=$(web_fetch_source libpng1.6 "$version" "$tmp") || return 1
   mkdir -p "$tmp/out/include" "$tmp/out/lib" "$tmp/obj"
   cp "$src/scripts/pnglibconf.h.prebuilt" "$src/pnglibconf.h"
   local f
@@ -75,8 +103,8 @@ web_build_png() {
 }
 
 web_build_openmpt() {
-  local out=$1 tmp=$2 src
-  src=$(web_fetch_source libopenmpt "$tmp") || return 1
+  local out=$1 tmp=$2 version=$3 src
+  src=$(web_fetch_source libopenmpt "$version" "$tmp") || return 1
   cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/build-aux/" 2>/dev/null ||
     cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/"
   (
@@ -95,14 +123,22 @@ web_build_openmpt() {
   mv "$tmp/out" "$out"
 }
 
-# web_lib NAME SOURCE_PACKAGE BUILDER [ARGS]: the cached folder, built if missing.
+# web_lib NAME SOURCE_PACKAGE BUILDER [ARGS]: the cached folder, built if
+# missing. A cached build of a listed version is used as it is; only when
+# none is cached is the newest fetchable version looked for (one download of
+# its sources) and built with BUILDER OUT SCRATCH VERSION [ARGS].
 web_lib() {
   local name=$1 pkg=$2 builder=$3
   shift 3
   local version dir tmp
+  for version in $(web_src_versions "$pkg"); do
+    dir=$WEB_LIBS_CACHE/$name-${version//[:~]/_}
+    [ -d "$dir" ] && { echo "$dir"; return 0; }
+  done
   version=$(web_src_version "$pkg")
   [ -n "$version" ] || {
-    echo "scripts/web: no source version for $pkg (is there a deb-src line?)" >&2
+    echo "scripts/web: apt-get source can fetch no version of $pkg (apt-cache showsrc lists:" \
+      "$(web_src_versions "$pkg" | tr '\n' ' '))" >&2
     return 1
   }
   dir=$WEB_LIBS_CACHE/$name-${version//[:~]/_}
@@ -110,7 +146,7 @@ web_lib() {
     echo "scripts/web: building $name $version for WebAssembly (once, cached in $dir)" >&2
     mkdir -p "$WEB_LIBS_CACHE"
     tmp=$(mktemp -d "$WEB_LIBS_CACHE/.build-$name.XXXXXX")
-    if ! "$builder" "$dir" "$tmp" "$@"; then
+    if ! "$builder" "$dir" "$tmp" "$version" "$@"; then
       return 1
     fi
     rm -rf "$tmp"

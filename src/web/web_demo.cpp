@@ -1,19 +1,23 @@
 // web_demo.cpp: the demo in a web page: the entry points that the page's
 // script (web/demo_page.js) calls on the main thread.
 //
-// web_open makes the WebGL context on the page's 640x480 canvas (no alpha:
-// blending leaves the destination's alpha below 1 and the page would show
-// through; no antialiasing, as on the desktop), loads the 25 textures with
-// our PNG loader from the files packed with the page, builds the fixed
-// geometry and sets the fixed OpenGL state. web_reset starts a play afresh
-// (scene 1, clocks 0, twinkles and rand() as at start). web_tick runs one
-// 20 ms tick of the timeline on the position the music reached at that step;
-// web_draw draws a frame (the browser shows it when the script returns);
-// web_pass only advances what a frame advances (capture mode, frames not
-// drawn). The script asks web_scene and web_ended after each call.
+// web_open makes the WebGL context on the page's canvas (no alpha: blending
+// leaves the destination's alpha below 1 and the page would show through; no
+// antialiasing, as on the desktop), sizes it, loads the 25 textures with our
+// PNG loader from the files packed with the page, builds the fixed geometry
+// and sets the fixed OpenGL state. web_set_size draws the frames from then on
+// at another size: the canvas's drawing buffer and the viewport, the picture
+// the same, as demo-capture --size draws it (the canvas is cleared). web_reset
+// starts a play afresh (scene 1, clocks 0, twinkles and rand() as at start).
+// web_reach hands over a row the music entered; web_tick runs one 20 ms tick
+// of the timeline on the rows handed over since the last; web_draw draws a
+// frame (the browser shows it when the script returns); web_pass only
+// advances what a frame advances (capture mode, frames not drawn). The script
+// asks web_scene and web_ended after each call.
 //
 // Failures: web_open returns 0 when the browser gives no WebGL context; a
 // texture that fails to load stays 0 and draws untextured, as on the desktop.
+// Sizes are the caller's to check (4:3, within the driver's limits).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -34,8 +38,6 @@
 
 namespace {
 
-constexpr int picture_width = 640, picture_height = 480;
-
 int webgl_version = 0;  // the context's: 2 or 1; written by web_open only
 
 void catch_end(int) { web_end_reached = true; }
@@ -44,7 +46,13 @@ void catch_end(int) { web_end_reached = true; }
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer)
+EMSCRIPTEN_KEEPALIVE void web_set_size(int width, int height)
+{
+    emscripten_set_canvas_element_size("#canvas", width, height);
+    glViewport(0, 0, width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer, int width, int height)
 {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -67,12 +75,10 @@ EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer)
     webgl_version = attributes.majorVersion;
     emscripten_webgl_make_context_current(context);
     gl11_reset();  // the layer starts from OpenGL's initial state in this context
-    emscripten_set_canvas_element_size("#canvas", picture_width, picture_height);
-
     load_textures();
     build_grid();
     build_meshes();
-    glViewport(0, 0, picture_width, picture_height);
+    web_set_size(width, height);
     set_fixed_state();
     timeline_end = catch_end;
     return 1;
@@ -88,11 +94,12 @@ EMSCRIPTEN_KEEPALIVE void web_reset()
     web_forget_positions();
 }
 
-EMSCRIPTEN_KEEPALIVE void web_tick(int order, int row)
+EMSCRIPTEN_KEEPALIVE void web_reach(int order, int row)
 {
     web_reach_position(music_position(uint32_t(order), uint32_t(row)));
-    tick();
 }
+
+EMSCRIPTEN_KEEPALIVE void web_tick() { tick(); }
 
 // The layer draws what it collected at the flush; the browser shows the
 // canvas when the script returns.

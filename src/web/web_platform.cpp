@@ -1,11 +1,12 @@
 // web_platform.cpp: what the timeline needs from the platform, in the page.
 //
-// In the page the music is decoded and heard in an audio worklet; the page's
-// main thread hands the position of each 20 ms step to web_tick
-// (web_demo.cpp), which keeps it here as a row entered when it changed, for
-// the tick to read through audio_rows_heard, as the desktop's tick reads the
-// audio layer's marks. A step lasts 20 ms and our rows 120 ms, so no
-// row is passed over between two steps. The timeline's end is caught by web_demo.cpp through
+// In the page the music is decoded and heard in an audio worklet, which
+// reports the rows entered during each 20 ms step (looked at every 128
+// frames, as the desktop's audio layer marks them); the page's main thread
+// hands them to web_reach (web_demo.cpp) before that step's tick, and they
+// are kept here, each as a row entered when it differs from the last, for the
+// tick to read through audio_rows_heard, as the desktop's tick reads the
+// audio layer's marks. The timeline's end is caught by web_demo.cpp through
 // timeline_end; end_process, which nothing in the page calls, records the
 // end and leaves the demo's code for the browser's event loop (the page
 // stays). rand() gives glibc's sequence so that the twinkles follow the

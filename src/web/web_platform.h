@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// The position the music reached at a 20 ms step (music_position's packing),
-// handed over before that step's tick: kept as a row entered when it differs
-// from the last one handed over.
+// A position the music entered during a 20 ms step (music_position's
+// packing), handed over before that step's tick: kept as a row entered when
+// it differs from the last one handed over.
 void web_reach_position(uint32_t position);
 
 // Forgets the rows entered and the last position (before a new play).

@@ -1,8 +1,20 @@
-// Headless Chromium for the page's tests, driven by puppeteer-core: Debian's
-// chromium binary (the package's own, not its wrapper script), WebGL through
-// ANGLE (see gl_flags), sound allowed to start without a gesture, nothing
+// The browsers for the page's tests, driven by puppeteer-core: headless
+// Chromium (Debian's chromium binary, the package's own, not its wrapper
+// script, over the DevTools protocol) and headless Firefox ESR (over WebDriver
+// BiDi). Sound may start without a gesture unless asked otherwise, nothing is
 // fetched from outside, a fresh profile each launch. Also starts the static
-// server on build-web/ (scripts/lib/web_serve.js) on a free port.
+// server (scripts/lib/web_serve.js) on a free port.
+//
+// DEMO_WEB_BROWSERS names the browsers the tests run in ("chromium firefox"
+// by default, either alone on request). Firefox needs an X display for WebGL
+// and a sound server for its audio context (without one resume() never
+// settles): scripts/lib/web_test.sh starts Xvfb and a PulseAudio null sink and
+// exports DISPLAY and XDG_RUNTIME_DIR. Where the two differ legitimately:
+// Firefox takes 4-6 s to launch (Chromium under 1 s), so a launch is retried
+// once and calls get a long protocol timeout; Firefox's autoplay policy is a
+// preference (media.autoplay.default), Chromium lets an automated page start
+// sound whatever its flag says; Firefox has no DevTools protocol, so network
+// emulation is Chromium's only.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -11,6 +23,10 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
+const browsers = (process.env.DEMO_WEB_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
+for (const name of browsers) {
+  if (name !== 'chromium' && name !== 'firefox') throw new Error(`DEMO_WEB_BROWSERS: no browser '${name}'`);
+}
 
 function chromium_binary() {
   for (const file of ['/usr/lib/chromium/chromium', '/usr/lib/chromium/chrome']) {
@@ -19,11 +35,12 @@ function chromium_binary() {
   throw new Error('no chromium binary (apt-get install chromium)');
 }
 
-// WebGL's backend: 'llvmpipe' (ANGLE on Mesa's EGL, the renderer
+// WebGL's backend in Chromium: 'llvmpipe' (ANGLE on Mesa's EGL, the renderer
 // demo-capture uses; the default) or 'swiftshader' (ANGLE on SwiftShader,
 // Chromium's own software renderer: about a third of llvmpipe's frame rate
 // here, too slow for the scenes' timing on a busy machine, and vertices
-// snapped to 1/16 pixel). DEMO_WEB_GL overrides the caller's choice.
+// snapped to 1/16 pixel). DEMO_WEB_GL overrides the caller's choice. Firefox
+// uses Mesa's llvmpipe through the X display, directly.
 function gl_flags(gl) {
   if ((process.env.DEMO_WEB_GL || gl) === 'llvmpipe') return ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
   return ['--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
@@ -31,10 +48,10 @@ function gl_flags(gl) {
 
 const switch_name = (arg) => arg.split('=')[0];
 
-// extra_args are added to the flags, or replace one of the same name.
-async function launch_browser(gl = 'llvmpipe', extra_args = []) {
+async function launch_chromium({ gl = 'llvmpipe', args = [], webgl = true }) {
+  const extra_args = webgl ? args : [...args, '--disable-webgl'];
   const base_args = [
-    '--headless=new', '--no-sandbox', ...gl_flags(gl),
+    '--headless=new', '--no-sandbox', ...gl_flags(webgl ? gl : 'swiftshader'),
     '--autoplay-policy=no-user-gesture-required', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
@@ -59,24 +76,58 @@ async function launch_browser(gl = 'llvmpipe', extra_args = []) {
   return browser;
 }
 
-// Serves build-web/ (or the folder DEMO_WEB_DIR names) on 127.0.0.1;
-// resolves to { url, stop }.
-function start_server() {
-  const folder = process.env.DEMO_WEB_DIR || path.join(root, 'build-web');
+async function launch_firefox({ webgl = true, autoplay = true }) {
+  if (!process.env.DISPLAY) throw new Error('Firefox needs an X display for WebGL (scripts/web test starts one)');
+  const options = {
+    browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr',
+    headless: true,
+    protocolTimeout: 600000,
+    extraPrefsFirefox: {
+      'media.autoplay.default': autoplay ? 0 : 1,  // 0 allowed, 1 blocked until a gesture
+      'webgl.disabled': !webgl,
+      'full-screen-api.transition-duration.enter': '0 0',
+      'full-screen-api.transition-duration.leave': '0 0',
+      'full-screen-api.warning.timeout': 0,
+    },
+  };
+  try {
+    return await puppeteer.launch(options);
+  } catch (error) {
+    console.log(`# Firefox's launch failed once (${error.message.split('\n')[0]}); trying again`);
+    return puppeteer.launch(options);
+  }
+}
+
+// name: 'chromium' or 'firefox'; options: gl (Chromium's backend), args
+// (Chromium's extra flags, replacing those of the same name), webgl (false:
+// the browser offers none), autoplay (Firefox: false blocks sound until a
+// gesture).
+function launch_browser(name, options = {}) {
+  return name === 'firefox' ? launch_firefox(options) : launch_chromium(options);
+}
+
+// Serves build-web/ (or the folder DEMO_WEB_DIR or the caller names) on
+// 127.0.0.1; resolves to { url, stop, running }.
+function start_server(folder) {
+  folder = folder || process.env.DEMO_WEB_DIR || path.join(root, 'build-web');
   return new Promise((resolve, reject) => {
     const server = spawn(process.execPath, [path.join(root, 'scripts/lib/web_serve.js'), folder, '0'],
       { stdio: ['ignore', 'pipe', 'inherit'] });
+    let exited = false;
+    server.on('exit', () => { exited = true; });
     server.on('error', reject);
     server.stdout.once('data', (chunk) => {
       const match = /serving (\S+)/.exec(String(chunk));
       if (!match) reject(new Error('server: ' + chunk));
-      else resolve({ url: match[1], stop: () => server.kill() });
+      else resolve({ url: match[1], stop: () => server.kill(), running: () => !exited });
     });
   });
 }
 
-// Opens a page and gathers its console errors and uncaught exceptions.
-async function open_page(browser, url) {
+// Opens a page and gathers its console errors and uncaught exceptions;
+// before_load(page) runs first (scripts for the new document, emulation).
+async function open_page(browser, url, before_load) {
   const page = await browser.newPage();
   const errors = [];
   page.on('console', (message) => {
@@ -84,11 +135,19 @@ async function open_page(browser, url) {
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.setViewport({ width: 800, height: 600 });
+  if (before_load) await before_load(page);
   await page.goto(url, { waitUntil: 'load' });
   return { page, errors };
 }
 
-module.exports = { root, launch_browser, start_server, open_page };
+// A screenshot, tried twice: a BiDi call may time out on a loaded machine.
+async function screenshot(page, file) {
+  try {
+    await page.screenshot({ path: file });
+  } catch (error) {
+    await page.screenshot({ path: file });
+  }
+}
 
 // Polls fn (evaluated in the page) every 200 ms until it returns a truthy
 // value, which it resolves to; rejects after timeout_ms with what it says.
@@ -106,5 +165,4 @@ async function wait_in_page(page, fn, timeout_ms, what) {
 const out_dir = process.env.DEMO_WEB_OUT || path.join(root, 'build/web-test');
 fs.mkdirSync(out_dir, { recursive: true });
 
-module.exports.wait_in_page = wait_in_page;
-module.exports.out_dir = out_dir;
+module.exports = { root, browsers, launch_browser, start_server, open_page, screenshot, wait_in_page, out_dir };

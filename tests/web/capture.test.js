@@ -1,10 +1,12 @@
-// The same pictures: in the page's capture mode, frames at a table of moments
-// (0.5 s into each scene, under the veil; 3 s and 7 s in) against
-// demo-capture's stills at the same frames k. Each pair must reach a PSNR of
-// 35 dB; the worst pair's difference image is kept in build/web-test/.
-// The page draws through our OpenGL 1.1 layer on WebGL, here on Mesa's
-// llvmpipe through ANGLE (demo-capture's renderer, behind another API;
-// browser.js).
+// The same pictures: in the page's capture mode, in each browser and at two
+// sizes (640x480, and 1280x960 through ?size, against demo-capture --size),
+// frames at a table of moments (0.5 s into each scene, under the veil; 3 s
+// and 7 s in) against demo-capture's stills at the same frames k. Each pair
+// must reach a PSNR of 35 dB; the worst pair's difference image is kept in
+// build/web-test/.
+// The page draws through our OpenGL 1.1 layer on WebGL on Mesa's llvmpipe:
+// Chromium through ANGLE (demo-capture's renderer, behind another API;
+// browser.js), Firefox directly.
 // SwiftShader (DEMO_WEB_GL=swiftshader) snaps vertices to 1/16 pixel: the
 // letterbox bars' edges, 0.008 pixel inside a pixel centre, become ties that
 // it gives to the other side, one row of 640 pixels, and some moments fall
@@ -15,7 +17,7 @@ const assert = require('node:assert');
 const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { root, launch_browser, start_server, open_page, wait_in_page, out_dir } = require('./browser');
+const { root, browsers, launch_browser, start_server, open_page, wait_in_page, out_dir } = require('./browser');
 
 const moments = [0.5, 3, 7];  // seconds after each cut; the shortest scene lasts 7.68 s
 const min_psnr = 35;
@@ -30,49 +32,73 @@ function psnr(a, b, difference) {
   return value;
 }
 
-test('capture-mode frames match demo-capture at the same frames', async () => {
-  const dir = path.join(out_dir, 'capture');
+const sizes = ['640x480', '1280x960'];
+const native_dirs = {};  // size -> the folder of demo-capture's stills at that size
+
+// The desktop's frames: demo-capture's stills, one run per moment, once per size.
+function native_stills(size) {
+  if (native_dirs[size]) return native_dirs[size];
+  const dir = path.join(out_dir, 'capture', `native_${size}`);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
-  const offsets = moments.map((at) => Math.ceil(at * 60 - 1e-9));
-
-  // The desktop's frames: demo-capture's stills, one run per moment.
   for (const at of moments) {
     execFileSync(path.join(root, 'build/demo-capture'),
-      ['--stills', path.join(dir, `native_${at}`), '--at', String(at), '--quiet'],
+      ['--stills', path.join(dir, `at_${at}`), '--at', String(at), '--size', size, '--quiet'],
       { cwd: path.join(root, 'data'), stdio: ['ignore', 'ignore', 'inherit'] });
   }
+  native_dirs[size] = dir;
+  return dir;
+}
 
-  const server = await start_server();
-  const browser = await launch_browser();
-  try {
-    const { page, errors } = await open_page(browser, server.url + '?capture');
-    await wait_in_page(page, () => window.demo_log.state === 'capture' || window.demo_log.state === 'failed',
-      60000, 'capture mode');
-    console.log(`# WebGL ${await page.evaluate(() => window.demo_log.webgl)}`);
-    const stills = await page.evaluate((o) => window.demo_capture.stills(o), offsets);
-    assert.ok(stills, 'the timeline ended before every still was drawn');
-    assert.strictEqual(stills.length, offsets.length * 10);
+for (const name of browsers) {
+  for (const size of sizes) {
+    test(`${name}: capture-mode frames at ${size} match demo-capture --size ${size} at the same frames`, async () => {
+      const native_dir = native_stills(size);
+      const dir = path.join(out_dir, 'capture', `${name}_${size}`);
+      fs.rmSync(dir, { recursive: true, force: true });
+      fs.mkdirSync(dir, { recursive: true });
+      const offsets = moments.map((at) => Math.ceil(at * 60 - 1e-9));
 
-    const rows = [];
-    for (const still of stills) {
-      const at = moments[offsets.indexOf(still.offset)];
-      const native_dir = path.join(dir, `native_${at}`);
-      const native = fs.readdirSync(native_dir).find((name) => name.endsWith(`_scene_${still.scene}.png`));
-      assert.ok(native, `demo-capture wrote no still of scene ${still.scene} at ${at} s`);
-      const web = path.join(dir, `web_${at}_scene_${still.scene}.png`);
-      fs.writeFileSync(web, Buffer.from(still.png.split(',')[1], 'base64'));
-      const difference = path.join(dir, `difference_${at}_scene_${still.scene}.png`);
-      rows.push({ scene: still.scene, at, k: still.k, psnr: psnr(web, path.join(native_dir, native), difference), difference });
-    }
-    rows.sort((a, b) => a.psnr - b.psnr);
-    for (const row of rows) console.log(`# scene ${row.scene} at ${row.at} s (frame ${row.k}): PSNR ${row.psnr.toFixed(2)} dB`);
-    console.log(`# worst: scene ${rows[0].scene} at ${rows[0].at} s, difference image ${rows[0].difference}`);
-    const below = rows.filter((row) => row.psnr < min_psnr);
-    assert.deepStrictEqual(below.map((row) => `scene ${row.scene} at ${row.at} s: ${row.psnr.toFixed(2)} dB`), []);
-    assert.deepStrictEqual(errors, []);
-  } finally {
-    await browser.close();
-    server.stop();
+      const server = await start_server();
+      const browser = await launch_browser(name);
+      try {
+        const { page, errors } = await open_page(browser, `${server.url}?capture&size=${size}`);
+        await wait_in_page(page, () => window.demo_log.state === 'capture' || window.demo_log.state === 'failed',
+          60000, 'capture mode');
+        const log = await page.evaluate(() => window.demo_log);
+        console.log(`# ${name}: WebGL ${log.webgl}, drawn at ${log.size.width}x${log.size.height}`);
+        assert.deepStrictEqual(`${log.size.width}x${log.size.height}`, size);
+        const stills = await page.evaluate((o) => window.demo_capture.stills(o), offsets);
+        assert.ok(stills, 'the timeline ended before every still was drawn');
+        assert.strictEqual(stills.length, offsets.length * 10);
+
+        const rows = [];
+        for (const still of stills) {
+          const at = moments[offsets.indexOf(still.offset)];
+          const at_dir = path.join(native_dir, `at_${at}`);
+          const native = fs.readdirSync(at_dir).find((file) => file.endsWith(`_scene_${still.scene}.png`));
+          assert.ok(native, `demo-capture wrote no still of scene ${still.scene} at ${at} s`);
+          const web = path.join(dir, `web_${at}_scene_${still.scene}.png`);
+          fs.writeFileSync(web, Buffer.from(still.png.split(',')[1], 'base64'));
+          const difference = path.join(dir, `difference_${at}_scene_${still.scene}.png`);
+          const value = psnr(web, path.join(at_dir, native), difference);
+          rows.push({ scene: still.scene, at, k: still.k, psnr: value, difference });
+        }
+        rows.sort((a, b) => a.psnr - b.psnr);
+        for (const row of rows) {
+          console.log(`# ${name} ${size} scene ${row.scene} at ${row.at} s (frame ${row.k}): ` +
+            `PSNR ${row.psnr.toFixed(2)} dB`);
+        }
+        const worst = rows[0];
+        console.log(`# ${name} ${size} worst: scene ${worst.scene} at ${worst.at} s, ` +
+          `difference image ${worst.difference}`);
+        const below = rows.filter((row) => row.psnr < min_psnr);
+        assert.deepStrictEqual(below.map((row) => `scene ${row.scene} at ${row.at} s: ${row.psnr.toFixed(2)} dB`), []);
+        assert.deepStrictEqual(errors, []);
+      } finally {
+        await browser.close();
+        server.stop();
+      }
+    });
   }
-});
+}

@@ -1,28 +1,59 @@
-// The page's script: start and play-again screens, the audio, the 20 ms ticks
-// on the music being heard, the frames, and the capture mode. Main thread.
+// The page's script: loading with its progress, the start and play-again
+// screens, the audio, the 20 ms ticks on the music being heard, the frames
+// and their size, and the capture mode. Main thread.
+//
+// Loading: the page fetches what it needs itself, all at once, and shows on
+// the start screen how much has arrived (a bar and the megabytes, against the
+// sizes scripts/web wrote into index.html), from its first moment; then it
+// hands the bytes to emscripten's script (Module.wasmBinary and
+// getPreloadedPackage), which fetches nothing more. Play fetches demo.js,
+// demo.wasm, demo.data (the music and the images), music_decoder.wasm and
+// music_worklet.js; capture mode fetches music_decoder.js in place of the
+// worklet's script and runs the decoder on the main thread.
 //
 // Play: the music is decoded in our audio worklet (music_worklet.js), which
-// posts the position reached at each 20 ms step (mark k: what tick k reads).
+// posts the rows entered during each 20 ms step (step k: what tick k reads).
 // At every animation frame the page asks the audio context which sample the
 // listener hears now (getOutputTimestamp), runs every tick whose 882-sample
 // step has been heard, as demo-capture runs them for the samples it decoded,
 // and draws a frame. The demo starts at once where the browser lets sound
 // start without a gesture, otherwise on a click, a key or a tap, and asks for
-// full screen then. Q, q, Escape, leaving full screen, a tap and the
-// timeline's end stop it and show a screen that offers to play again.
+// full screen then. Whether sound may start is asked of
+// navigator.getAutoplayPolicy where the browser has it, otherwise of the
+// audio context: resume() is called at once, and the demo starts when it
+// settles with the context running, or when the context's state changes to
+// running while the start screen waits (a browser may create the context
+// suspended and start it a moment later); when neither has happened within
+// half a second the screen asks for a click or a key. Q, q, Escape, leaving
+// full screen, a tap and the timeline's end stop it and show a screen that
+// offers to play again.
+//
+// Size (size_choice.js): frames are drawn at the size the canvas is shown
+// (its 4:3 rectangle in device pixels, at most 1440x1080) while frames hold
+// 60 per second, judged on the animation frames' own times from the first
+// frame of the first play; where they do not, at 640x480 from then on.
+// ?size=WxH (4:3) forces a size, in play and in capture mode (640x480 by
+// default there). A window resized while the large size holds draws at its
+// new shown size.
 //
 // Capture (?capture): no sound and no animation loop; the script steps the
 // music on decoded samples in the page and window.demo_capture.frame(k) draws
 // frame k exactly as demo-capture's frame k (the same ticks before it) and
 // returns the canvas as a PNG data URL; demo_capture.stills(offsets) gives
 // the frames that many frames into each scene, as demo-capture --stills.
+// ?music=NAME plays the module NAME beside the page in place of the packed
+// music (the tests' modules).
 //
 // What it records for tests and measures, in window.demo_log: state
 // (loading, waiting, starting, playing, stopped, capture or failed), webgl
-// (the context's version, 2 or 1),
-// frames ([heard seconds, scene] per frame drawn), marks (per tick: [k, order,
-// row]), stops (why each play ended), audio_hash (SHA-256 of the first
-// keep_audio seconds the worklet decoded, with ?keep_audio=S).
+// (the context's version, 2 or 1), progress ([ms since the page opened,
+// bytes arrived] per update shown), loaded_ms (every file arrived),
+// ready_ms (emscripten's runtime ready), first_frame_ms, size ({choice: forced,
+// shown, measuring, large or small; width; height}), frames ([heard seconds,
+// scene] per frame drawn), marks (per tick: [k, order, row], where the step
+// ended), rows (per row entered: [k, order, row]), scenes ([k, scene] per
+// tick that changed it), stops (why each play ended), audio_hash (SHA-256
+// of the first keep_audio seconds the worklet decoded, with ?keep_audio=S).
 // Failures: no WebGL, no AudioWorklet (or not a secure context), or a failed
 // load each leave a sentence on the screen and a console error for the last.
 (function () {
@@ -34,15 +65,22 @@ const rate = 44100;
 const params = new URLSearchParams(location.search);
 const capture = params.has('capture');
 const keep_audio_seconds = Number(params.get('keep_audio') || 0);
+const music_name = /^[\w-]+(\.[\w-]+)*$/.test(params.get('music') || '') ? params.get('music') : null;
 
 const canvas = document.getElementById('canvas');
 const screen_box = document.getElementById('screen');
 const message = document.getElementById('message');
+const bar = document.getElementById('bar');
+const fill = document.getElementById('fill');
 
-const demo_log = { state: 'loading', frames: [], marks: [], stops: [], audio_hash: null };
+const demo_log = {
+  state: 'loading', progress: [], loaded_ms: null, ready_ms: null, first_frame_ms: null, size: null,
+  frames: [], marks: [], rows: [], scenes: [], stops: [], audio_hash: null,
+};
 window.demo_log = demo_log;
 
 function show_screen(html) {
+  bar.hidden = true;
   message.innerHTML = html;
   screen_box.hidden = false;
 }
@@ -62,51 +100,176 @@ function fail(text) {
   show_screen(text);
 }
 
+// ---- Loading --------------------------------------------------------------
+
+const file_sizes = {};  // name -> bytes, from index.html
+{
+  const words = (document.querySelector('meta[name="demo-files"]') || { content: '' }).content.split(/\s+/);
+  for (let i = 0; i + 1 < words.length; i += 2) file_sizes[words[i]] = Number(words[i + 1]) || 0;
+}
+const wanted_files = ['demo.js', 'demo.wasm', 'demo.data', 'music_decoder.wasm',
+  capture ? 'music_decoder.js' : 'music_worklet.js'];
+if (music_name) wanted_files.push(music_name);
+const arrived = {};  // name -> bytes so far
+const files = {};    // name -> Uint8Array, once whole
+
+function megabytes(bytes) {
+  return (bytes / 1e6).toFixed(1);
+}
+
+function show_progress() {
+  if (demo_log.state !== 'loading') return;
+  let got = 0, total = 0;
+  for (const name of wanted_files) {
+    got += arrived[name] || 0;
+    total += Math.max(file_sizes[name] || 0, arrived[name] || 0);
+  }
+  fill.style.width = total ? `${Math.min(100, (100 * got) / total).toFixed(1)}%` : '0';
+  message.textContent = `loading ${megabytes(got)} of ${megabytes(total)} MB`;
+  demo_log.progress.push([Math.round(performance.now()), got]);
+}
+
+// The whole file, its bytes counted into the progress as they arrive.
+async function fetch_counted(name) {
+  const response = await fetch(name);
+  if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
+  const reader = response.body.getReader();
+  const chunks = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    length += value.length;
+    arrived[name] = length;
+    show_progress();
+  }
+  const whole = new Uint8Array(length);
+  let at = 0;
+  for (const chunk of chunks) {
+    whole.set(chunk, at);
+    at += chunk.length;
+  }
+  return whole;
+}
+
+function script_url(bytes) {
+  return URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+}
+
+function run_script(bytes) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = script_url(bytes);
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('a script could not be run'));
+    document.body.appendChild(script);
+  });
+}
+
+// The module's bytes: the one named by ?music, or the packed music.it.
+function music_bytes() {
+  if (music_name) return files[music_name];
+  return Module.FS.readFile('music.it');
+}
+
+// ---- Size -----------------------------------------------------------------
+
+const sizing = { intervals: [], last_time: null };
+
+function set_size(width, height, choice) {
+  if (demo_log.size && demo_log.size.width === width && demo_log.size.height === height) {
+    demo_log.size.choice = choice;
+    return;
+  }
+  if (demo_log.size) Module._web_set_size(width, height);
+  demo_log.size = { choice, width, height };
+}
+
+function first_size() {
+  const forced = requested_size(params.get('size'));
+  if (forced) return { choice: 'forced', size: forced };
+  if (capture) return { choice: 'forced', size: [640, 480] };
+  const shown = shown_size(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
+  if (shown[0] <= 640) return { choice: 'shown', size: shown };
+  return { choice: 'measuring', size: shown };
+}
+
+// Called at each animation frame drawn with its time.
+function judge_size(time) {
+  if (demo_log.size.choice !== 'measuring') return;
+  if (sizing.last_time !== null) sizing.intervals.push(time - sizing.last_time);
+  sizing.last_time = time;
+  const verdict = size_verdict(sizing.intervals);
+  if (verdict === 'large') set_size(demo_log.size.width, demo_log.size.height, 'large');
+  else if (verdict === 'small') set_size(640, 480, 'small');
+}
+
+window.addEventListener('resize', () => {
+  if (!demo_log.size || (demo_log.size.choice !== 'large' && demo_log.size.choice !== 'measuring')) return;
+  const shown = shown_size(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
+  set_size(shown[0], shown[1], demo_log.size.choice);
+});
+
 // ---- Play -----------------------------------------------------------------
 
 const play = {
   context: null,
   node: null,
   worklet_loaded: false,
-  decoder_wasm: null,
-  marks: [],        // marks[k] = [order, row]
+  marks: [],        // marks[k] = the positions step k - 1 entered (order << 16 | row)
   start_frame: null,
+  heard: -1,        // the last sample heard_sample gave in this play
   next_tick: 1,
   entered_full_screen: false,
 };
 
 // The music sample the listener hears now, or -1 before the first one.
+// Never less than the last one given: Firefox's output timestamps step back
+// by a few milliseconds now and then.
 function heard_sample() {
   if (play.start_frame === null) return -1;
   const stamp = play.context.getOutputTimestamp();
   let seconds = stamp.contextTime;
   if (stamp.performanceTime > 0) seconds += (performance.now() - stamp.performanceTime) / 1000;
   seconds = Math.min(seconds, play.context.currentTime);
-  return seconds * play.context.sampleRate - play.start_frame;
+  play.heard = Math.max(play.heard, seconds * play.context.sampleRate - play.start_frame);
+  return play.heard;
 }
 
-function play_frame() {
+// Hands over the rows step k - 1 entered and runs tick k; false at the end.
+function tick(k, rows) {
+  for (const position of rows) Module._web_reach(position >>> 16, position & 0xffff);
+  const scene = Module._web_scene();
+  Module._web_tick();
+  if (Module._web_scene() !== scene) demo_log.scenes.push([k, Module._web_scene()]);
+  return !Module._web_ended();
+}
+
+function play_frame(time) {
   if (demo_log.state !== 'playing') return;
   const heard = heard_sample();
   while (play.next_tick * step_frames <= heard && play.marks[play.next_tick]) {
-    const [order, row] = play.marks[play.next_tick];
-    Module._web_tick(order, row);
+    const rows = play.marks[play.next_tick];
     play.next_tick += 1;
-    if (Module._web_ended()) {
+    if (!tick(play.next_tick - 1, rows)) {
       stop('end');
       return;
     }
   }
   Module._web_draw();
+  if (demo_log.first_frame_ms === null) demo_log.first_frame_ms = Math.round(performance.now());
   demo_log.frames.push([Math.max(heard, 0) / rate, Module._web_scene()]);
+  judge_size(time);
   requestAnimationFrame(play_frame);
 }
 
 function on_worklet_message(event) {
   const data = event.data;
-  if (data.mark) {
-    play.marks[data.mark[0]] = [data.mark[1], data.mark[2]];
-    demo_log.marks.push(data.mark);
+  if (data.step) {
+    play.marks[data.step] = data.rows;
+    demo_log.marks.push([data.step, data.order, data.row]);
+    for (const position of data.rows) demo_log.rows.push([data.step, position >>> 16, position & 0xffff]);
   } else if (data.start_frame !== undefined) {
     play.start_frame = data.start_frame;
   } else if (data.kept) {
@@ -128,32 +291,27 @@ async function start(gesture) {
   }
   try {
     await play.context.resume();
-    if (!play.worklet_loaded) {
-      await play.context.audioWorklet.addModule('music_worklet.js');
-      play.worklet_loaded = true;
-    }
-    if (!play.decoder_wasm) {
-      const response = await fetch('music_decoder.wasm');
-      play.decoder_wasm = await response.arrayBuffer();
-    }
   } catch (error) {
     console.error('audio: ' + error);
     fail('The music could not be started.');
     return;
   }
-  const music = Module.FS.readFile('music.it');
+  const music = music_bytes();
   play.marks = [];
   play.start_frame = null;
+  play.heard = -1;
   play.next_tick = 1;
   demo_log.frames = [];
   demo_log.marks = [];
+  demo_log.rows = [];
+  demo_log.scenes = [];
   play.node = new AudioWorkletNode(play.context, 'music-decoder', {
     numberOfInputs: 0,
     numberOfOutputs: 1,
     outputChannelCount: [2],
     processorOptions: {
-      wasm: play.decoder_wasm.slice(0),
-      music: music.buffer.slice(music.byteOffset, music.byteOffset + music.byteLength),
+      wasm: files['music_decoder.wasm'].slice().buffer,
+      music: music.slice().buffer,
       keep_frames: Math.round(keep_audio_seconds * rate),
     },
   });
@@ -181,8 +339,44 @@ function waiting() {
   return demo_log.state === 'waiting' || demo_log.state === 'stopped';
 }
 
-function set_up_play() {
+function ask_for_a_gesture() {
+  if (demo_log.state !== 'loading') return;
+  demo_log.state = 'waiting';
+  show_screen('<p class="hint">click or press a key</p>');
+}
+
+// Starts without a gesture where the browser lets sound start (see the top).
+function start_when_allowed() {
+  const starts_alone = () => {
+    if (demo_log.state === 'loading' || demo_log.state === 'waiting') start(false);
+  };
+  const policy = navigator.getAutoplayPolicy ? navigator.getAutoplayPolicy('audiocontext') : null;
+  if (policy === 'allowed') {
+    starts_alone();
+    return;
+  }
+  if (policy !== null) {
+    ask_for_a_gesture();
+    return;
+  }
+  play.context.addEventListener('statechange', () => {
+    if (play.context.state === 'running') starts_alone();
+  });
+  play.context.resume().then(() => {
+    if (play.context.state === 'running') starts_alone();
+  }, () => {});
+  setTimeout(ask_for_a_gesture, 500);
+}
+
+async function set_up_play() {
   play.context = new AudioContext({ sampleRate: rate, latencyHint: 'playback' });
+  try {
+    await play.context.audioWorklet.addModule(script_url(files['music_worklet.js']));
+  } catch (error) {
+    console.error('audio: ' + error);
+    fail('The music could not be started.');
+    return;
+  }
   document.addEventListener('keydown', (event) => {
     if (demo_log.state === 'playing') {
       if (event.key === 'Escape' || event.key === 'q' || event.key === 'Q') stop('key');
@@ -199,20 +393,28 @@ function set_up_play() {
     stop('tap');
   }, { passive: false });
   document.addEventListener('fullscreenchange', () => {
-    if (!document.fullscreenElement && play.entered_full_screen && demo_log.state === 'playing') stop('full screen left');
+    if (!document.fullscreenElement && play.entered_full_screen && demo_log.state === 'playing') {
+      stop('full screen left');
+    }
   });
-  if (play.context.state === 'running') {
-    start(false);  // sound may start without a gesture here
-  } else {
-    demo_log.state = 'waiting';
-    show_screen('<p class="hint">click or press a key</p>');
-  }
+  start_when_allowed();
 }
 
 // ---- Capture --------------------------------------------------------------
 
+const shot = { next_frame: 0, ticks_run: 0, decoder: null };
 
-const shot = { next_frame: 0, ticks_run: 0 };
+// Decodes the next step and runs its tick; false at the timeline's end.
+function capture_step() {
+  const decoder = shot.decoder;
+  decoder._music_decoder_step();
+  shot.ticks_run += 1;
+  const rows = [];
+  for (let i = 0; i < decoder._music_decoder_rows_entered(); i++) {
+    rows.push(decoder._music_decoder_row_entered(i) >>> 0);
+  }
+  return tick(shot.ticks_run, rows);
+}
 
 // Frame k (k never smaller than the last one asked for) as a PNG data URL,
 // or null when the timeline ends before it.
@@ -220,10 +422,7 @@ function capture_frame(k) {
   for (let f = shot.next_frame; f <= k; f++) {
     const frame_time = f * frame_step;
     while ((shot.ticks_run + 1) * step_frames <= frame_time) {
-      Module._music_decoder_step();
-      shot.ticks_run += 1;
-      Module._web_tick(Module._music_decoder_order(), Module._music_decoder_row());
-      if (Module._web_ended()) return null;
+      if (!capture_step()) return null;
     }
     if (f < k) Module._web_pass();
     else Module._web_draw();
@@ -243,10 +442,7 @@ function capture_stills(offsets) {
   for (let f = shot.next_frame; ; f++) {
     const frame_time = f * frame_step;
     while ((shot.ticks_run + 1) * step_frames <= frame_time) {
-      Module._music_decoder_step();
-      shot.ticks_run += 1;
-      Module._web_tick(Module._music_decoder_order(), Module._music_decoder_row());
-      if (Module._web_ended()) return stills.length === offsets.length * 10 ? stills : null;
+      if (!capture_step()) return stills.length === offsets.length * 10 ? stills : null;
     }
     const scene = Module._web_scene();
     if (first_frame[scene] === undefined) {
@@ -270,17 +466,29 @@ function capture_stills(offsets) {
   }
 }
 
-function set_up_capture() {
-  const music = Module.FS.readFile('music.it');
-  const at = Module._malloc(music.length);
-  Module.HEAPU8.set(music, at);
-  const loaded = Module._music_decoder_open(at, music.length);
-  Module._free(at);
+async function set_up_capture() {
+  let decoder;
+  try {
+    await run_script(files['music_decoder.js']);
+    decoder = await create_music_decoder({
+      wasmBinary: files['music_decoder.wasm'], print: () => {}, printErr: () => {},
+    });
+  } catch (error) {
+    console.error('music: ' + error);
+    fail('The music could not be loaded.');
+    return;
+  }
+  const music = music_bytes();
+  const at = decoder._malloc(music.length);
+  decoder.HEAPU8.set(music, at);
+  const loaded = decoder._music_decoder_open(at, music.length);
+  decoder._free(at);
   if (!loaded) {
     console.error('music: the module could not be loaded');
     fail('The music could not be loaded.');
     return;
   }
+  shot.decoder = decoder;
   Module._web_reset();
   screen_box.hidden = true;
   window.demo_capture = { frame: capture_frame, stills: capture_stills, scene: () => Module._web_scene() };
@@ -290,10 +498,13 @@ function set_up_capture() {
 // ---- Start-up -------------------------------------------------------------
 
 function runtime_ready() {
-  if (!Module._web_open(capture ? 1 : 0)) {
+  demo_log.ready_ms = Math.round(performance.now());
+  const { choice, size } = first_size();
+  if (!Module._web_open(capture ? 1 : 0, size[0], size[1])) {
     fail('This demo needs WebGL, which this browser does not offer.');
     return;
   }
+  set_size(size[0], size[1], choice);
   demo_log.webgl = Module._web_webgl_version();
   if (capture) set_up_capture();
   else set_up_play();
@@ -302,23 +513,34 @@ function runtime_ready() {
 const Module = {
   canvas,
   onRuntimeInitialized: runtime_ready,
+  locateFile: (name) => name,
+  getPreloadedPackage: () => files['demo.data'].buffer,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
 };
 window.Module = Module;  // emscripten's script picks it up by that name
 
-(function load() {
+// The progress shows, and the files are asked for, before the check for
+// WebGL, whose probe context may take a second or two to make: the check
+// waits until the screen has been drawn once.
+(async function load() {
+  show_progress();
+  const fetched = Promise.all(wanted_files.map(async (name) => { files[name] = await fetch_counted(name); }));
+  await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   const missing = missing_feature();
   if (missing) {
+    fetched.catch(() => {});
     fail(missing);
     return;
   }
-  const script = document.createElement('script');
-  script.src = 'demo.js';
-  script.onerror = () => {
-    console.error('demo.js could not be loaded');
+  try {
+    await fetched;
+    demo_log.loaded_ms = Math.round(performance.now());
+    Module.wasmBinary = files['demo.wasm'];
+    await run_script(files['demo.js']);
+  } catch (error) {
+    console.error('load: ' + error);
     fail('The demo could not be loaded.');
-  };
-  document.body.appendChild(script);
+  }
 })();
 })();

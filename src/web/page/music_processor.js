@@ -7,8 +7,12 @@
 // module's bytes), keep_frames (how many sample frames from the start to keep
 // and post back, 0 for none).
 // Messages to the page:
-//   {mark: [k, order, row]}  after step k - 1: the position the music has
-//                            reached at sample 882 k, which tick k reads
+//   {step: k, order, row, rows}
+//                            after step k - 1: the position the music has
+//                            reached at sample 882 k (order, row) and the
+//                            positions it entered during the step (rows,
+//                            order << 16 | row, in play order; the last of
+//                            them is that position), which tick k reads
 //   {start_frame: f}         the context's frame at which sample 0 plays
 //   {kept: Float32Array}     the first keep_frames frames, interleaved stereo
 //   {error: text}            the decoder or the module could not be loaded
@@ -52,7 +56,9 @@ class MusicProcessor extends AudioWorkletProcessor {
     // A fresh view each step: the heap may have grown.
     this.samples = new Float32Array(d.HEAPF32.buffer, d._music_decoder_samples(), 882 * 2);
     this.offset = 0;
-    this.port.postMessage({ mark: [this.step, d._music_decoder_order(), d._music_decoder_row()] });
+    const rows = [];
+    for (let i = 0; i < d._music_decoder_rows_entered(); i++) rows.push(d._music_decoder_row_entered(i) >>> 0);
+    this.port.postMessage({ step: this.step, order: d._music_decoder_order(), row: d._music_decoder_row(), rows });
     if (this.kept && this.kept_at < this.kept.length) {
       const take = Math.min(this.samples.length, this.kept.length - this.kept_at);
       this.kept.set(this.samples.subarray(0, take), this.kept_at);
