@@ -99,7 +99,7 @@ std::string short_row_module(int orders)
     for (int row = 0; row < 64; row += 8) cell_at(pattern, row, 0) = it_cell{60, 1, -1, 0, 0};
     module.patterns = {pattern};
     module.orders.assign(size_t(orders), 0);
-    const std::string path = std::string(DEMO_BINARY_DIR) + "/test_audio_output_short_rows.it";
+    std::string path = std::string(DEMO_BINARY_DIR) + "/test_audio_output_short_rows.it";
     if (!save_bytes(path, write_it(module))) return "";
     return path;
 }

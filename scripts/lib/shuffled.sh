@@ -5,7 +5,10 @@
 # CTest runs every test in a process of its own and cannot see that.
 # The programs that run the capture tool in every test (test_capture_*,
 # test_gles_layer) are left out: their work is in other processes, and a
-# second run of them would take many minutes.
+# second run of them would take many minutes. test_audio_sink is left out
+# too: each of its tests plays through a different sound server, and SDL's
+# output, once opened, stays open with its first driver for the whole
+# process.
 # One seed for every program, printed first and beside each failure:
 #   build/tests/test_frame --gtest_shuffle --gtest_random_seed=SEED
 # repeats a program's order. DEMO_SHUFFLE_SEED=N chooses the seed (1 to
@@ -19,7 +22,7 @@ run_shuffled() {
   for program in "$build"/tests/test_*; do
     [ -x "$program" ] && [ -f "$program" ] || continue
     name=$(basename "$program")
-    case $name in test_capture_* | test_gles_layer) continue ;; esac
+    case $name in test_capture_* | test_gles_layer | test_audio_sink) continue ;; esac
     log=$build/tests/$name.shuffled.log
     if (cd "$build/tests" &&
       DEMO_SOURCE_DIR=$source timeout 900 "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1); then
