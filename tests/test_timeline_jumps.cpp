@@ -24,7 +24,7 @@ namespace {
 
 std::string jumping_module_file()
 {
-    const std::string path = std::string(DEMO_BINARY_DIR) + "/test_timeline_jumps.it";
+    std::string path = std::string(DEMO_BINARY_DIR) + "/test_timeline_jumps.it";
     EXPECT_TRUE(save_bytes(path, write_it(jumping_module())));
     return path;
 }
