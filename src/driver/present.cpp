@@ -30,7 +30,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/framebuffer.h"
 #include "platform/gl_version.h"
@@ -55,17 +54,12 @@ GLint window_framebuffer = 0;
 int window_width = picture_width, window_height = picture_height;
 bool scaled = false;
 
-// Whether the context's OpenGL is at least major.minor or has the extension
-// (the extension list holds whole names, each followed by a space or the end).
+// Whether the context's OpenGL is at least major.minor or lists the extension.
 bool driver_has(long major, long minor, const char* extension)
 {
     const GlVersion version = gl_version_of(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     if (!version.es && gl_version_at_least(version, major, minor)) return true;
-    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const size_t length = std::strlen(extension);
-    for (const char* at = list; at && (at = std::strstr(at, extension)) != nullptr; at += length)
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
-    return false;
+    return extension_listed(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), extension);
 }
 
 // DEMO_VERBOSE=1: one line on stderr naming the path present_open took.

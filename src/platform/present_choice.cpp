@@ -29,15 +29,15 @@ bool contains_ignoring_case(const char* text, const char* lower_part)
 const SwapControl offered_order[] = {swap_control_ext, swap_control_mesa, swap_control_sgi};
 
 // Whether the space-separated list holds `name` as a whole word.
-bool lists(const char* list, const char* name)
+}  // namespace
+
+bool extension_listed(const char* list, const char* name)
 {
     const size_t length = std::strlen(name);
-    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length)
+    for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length)
         if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
     return false;
 }
-
-}  // namespace
 
 PresentChoice choose_present(const char* gl_renderer, const char* glx_extensions)
 {
@@ -46,7 +46,7 @@ PresentChoice choose_present(const char* gl_renderer, const char* glx_extensions
             if (contains_ignoring_case(gl_renderer, name)) return {true, swap_control_none};
     const char* list = glx_extensions ? glx_extensions : "";
     for (SwapControl control : offered_order)
-        if (lists(list, swap_control_name(control))) return {false, control};
+        if (extension_listed(list, swap_control_name(control))) return {false, control};
     return {false, swap_control_none};
 }
 

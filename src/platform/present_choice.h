@@ -24,3 +24,7 @@ PresentChoice choose_present(const char* gl_renderer, const char* glx_extensions
 
 // The extension's name ("GLX_EXT_swap_control"), "none" for swap_control_none.
 const char* swap_control_name(SwapControl control);
+
+// Whether a space-separated extension list (GL_EXTENSIONS, GLX's) holds the
+// name as a whole word; false for a null list.
+bool extension_listed(const char* list, const char* name);
