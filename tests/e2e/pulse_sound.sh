@@ -22,19 +22,8 @@
 . "$2/scripts/lib/e2e_start.sh" "$@"
 . "$source_dir/scripts/lib/pulse_null.sh"
 . "$source_dir/scripts/lib/pipewire_null.sh"
-columns=()
-for column in ${DEMO_SOUND_SERVERS:-pulseaudio pipewire-pulse pipewire}; do
-  case $column in
-    pulseaudio) reason=$(pulse_null_usable) ;;
-    pipewire-pulse | pipewire) reason=$(pipewire_null_usable) ;;
-    *) reason="no such sound server column" ;;
-  esac
-  if [ -n "$reason" ]; then echo "SKIPPED $column: $reason"; else columns+=("$column"); fi
-done
-if [ ${#columns[@]} -eq 0 ]; then
-  echo "SKIPPED: no sound server can run here"
-  exit 77
-fi
+. "$source_dir/scripts/lib/sound_columns.sh"
+choose_sound_columns pulseaudio pipewire-pulse pipewire
 
 end_demo_pid=""
 at_exit '[ -n "${end_demo_pid:-}" ] && kill -KILL "$end_demo_pid" 2>/dev/null'
