@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "platform/framebuffer.h"
+#include "platform/gl_entry_points.h"
 #include "platform/x_present.h"
 
 GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open and present_close only
@@ -67,10 +68,11 @@ bool driver_has(long major, long minor, const char* extension)
 bool present_open()
 {
     if (picture_framebuffer != 0) return true;
-    // Framebuffer objects with blits are core from OpenGL 3.0. Their entry
-    // points are linked directly: the OpenGL library exports them whatever
-    // the driver, and this says whether the driver behind the context has them.
-    if (!driver_has(3, 0, "GL_ARB_framebuffer_object")) return false;
+    // Framebuffer objects with blits are core from OpenGL 3.0. This says
+    // whether the driver behind the context has them; their entry points are
+    // then made callable (fetched from the driver where the OpenGL library
+    // does not export them, platform/gl_entry_points.h).
+    if (!driver_has(3, 0, "GL_ARB_framebuffer_object") || !load_gl_entry_points()) return false;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);
     const bool complete =
         framebuffer_make(picture_width, picture_height, picture_framebuffer, picture_colour, picture_depth);

@@ -28,10 +28,10 @@
 #include "driver/startup.h"
 
 #include <GL/freeglut.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "driver/fixed_state.h"
 #include "driver/frame.h"
@@ -78,7 +78,7 @@ void read_stall_from_environment()
 void stall_when_due()
 {
     if (!stall_set || std::chrono::steady_clock::now() < stall_at) return;
-    for (;;) sleep(1);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 }  // namespace
