@@ -73,7 +73,7 @@ verdict() {  # case, empty when it passed, else why not
     echo "FAIL: $1: $2"
   fi
 }
-want() { [[ " ${WINDOWS_TEST_CASES:-scenes escape title frame sound} " == *" $1 "* ]]; }
+want() { [[ " ${WINDOWS_TEST_CASES:-scenes escape title sound} " == *" $1 "* ]]; }
 
 exe=build-win/prism-weather.exe
 probed=build-win-cmake/prism-weather-probed.exe
@@ -176,6 +176,74 @@ if want escape; then
   stop_demo
   [ -z "$(printed escape)" ] || why+="${why:+; }printed: $(printed escape | head -3)"
   verdict "escape: Escape ends with status 1" "$why"
+fi
+
+# The title against demo-capture's stills 8 s after each cut (the title's own
+# and the next scene's, computed once), by ImageMagick's RMSE (0 to 1).
+rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+if want title; then
+  place "$work/full" "$exe" data/music.it
+  start_demo "$work/full/prism-weather.exe" title
+  why=""
+  if window=$(wait_window); then
+    sleep 8
+    import -window root "$out/title.png"
+    xdotool key --window "$window" Escape
+    status=$(wait_end 2)
+    [ "$status" = 1 ] || why="ended with status $status after Escape, not 1"
+  else
+    why="no window came"
+  fi
+  stop_demo
+  [ -z "$(printed title)" ] || why+="${why:+; }printed: $(printed title | head -3)"
+  build/demo-capture --data data --stills "$work/stills" --at 8 --quiet >"$out/stills.log" 2>&1 ||
+    why+="${why:+; }demo-capture --stills failed"
+  stills=("$work"/stills/*.png)
+  if [ -f "$out/title.png" ] && [ ${#stills[@]} -ge 2 ]; then
+    colours=$(convert "$out/title.png" -format %k info:)
+    saturation=$(convert "$out/title.png" -colorspace HSL -channel G -separate -format '%[fx:mean]' info:)
+    to_title=$(rmse "$out/title.png" "${stills[0]}")
+    to_next=$(rmse "$out/title.png" "${stills[1]}")
+    echo "title.png: $colours colours, mean saturation $saturation; RMSE to the title's still $to_title," \
+      "to the next scene's $to_next"
+    [ "$colours" -ge 500 ] || why+="${why:+; }only $colours colours"
+    [ "$(echo "$saturation >= 0.15" | bc -l)" = 1 ] || why+="${why:+; }grey (mean saturation $saturation)"
+    [ "$(echo "$to_title < $to_next" | bc -l)" = 1 ] || why+="${why:+; }nearer the next scene than the title"
+  else
+    why+="${why:+; }no screenshot or stills"
+  fi
+  verdict "title: the screen 8 s in shows the title, colourful" "$why"
+fi
+
+if want sound; then
+  reason=$(pulse_null_usable)
+  if [ -n "$reason" ]; then
+    skipped=$((skipped + 1))
+    echo "SKIPPED: sound: $reason"
+  else
+    why=""
+    start_pulse_null || why="PulseAudio did not start"
+    place "$work/sound" "$exe" tests/data/ending.it
+    start_demo "$work/sound/prism-weather.exe" sound
+    if [ -z "$why" ] && wait_window >/dev/null; then
+      parec -d out.monitor --raw --format=s16le --rate=44100 --channels=1 --latency-msec=20 >"$work/heard.raw" &
+      record_pid=$!
+      sleep 3
+      kill "$record_pid" && wait "$record_pid" 2>/dev/null
+      loud=$(od -An -td2 -v "$work/heard.raw" |
+        awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }')
+      echo "sound: peak $loud at the sink's monitor over 3 s"
+      [ "$loud" -gt 100 ] || why="the sink's monitor heard only silence (peak $loud)"
+      status=$(wait_end 30)
+      [ "$status" = 1 ] || why+="${why:+; }ended with status $status, not 1"
+    else
+      why+="${why:+; }no window came"
+    fi
+    stop_demo
+    stop_pulse_null
+    [ -z "$(printed sound)" ] || why+="${why:+; }printed: $(printed sound | head -3)"
+    verdict "sound: the music heard at a PulseAudio null sink, the end by itself with status 1" "$why"
+  fi
 fi
 
 echo "$passed passed, $failed failed, $skipped skipped"
