@@ -20,6 +20,9 @@
 #            in their order, each cut within 0.5 s of its order's start in the
 #            music (scripts/lib/scene_log.sh), and ends by itself with status
 #            1, printing nothing
+#   twinkles the twinkle column of each frame of that run (logged by the
+#            probe) follows glibc's rand() from its start, as on Linux: the
+#            first 40 frames' columns equal those glibc's first 40 values give
 #   escape   Escape ends it with status 1 within 2 s, printing nothing
 #   title    a screenshot of the screen 8 s after the window appears, with
 #            the full music: the title (its frame matches demo-capture's
@@ -73,7 +76,7 @@ verdict() {  # case, empty when it passed, else why not
     echo "FAIL: $1: $2"
   fi
 }
-want() { [[ " ${WINDOWS_TEST_CASES:-scenes escape title sound} " == *" $1 "* ]]; }
+want() { [[ " ${WINDOWS_TEST_CASES:-scenes twinkles escape title sound} " == *" $1 "* ]]; }
 
 exe=build-win/prism-weather.exe
 probed=build-win-cmake/prism-weather-probed.exe
@@ -159,6 +162,23 @@ if want scenes; then
   fi
   cat "$out/scenes.table"
   verdict "scenes: the ending module's ten scenes in order, each cut within 0.5 s, status 1" "$why"
+fi
+
+if want scenes && want twinkles; then
+  # The columns glibc's rand() gives, as driver/frame.cpp picks them.
+  cat >"$work/glibc_twinkles.c" <<'C'
+#include <stdio.h>
+#include <stdlib.h>
+int main(void) { for (int i = 0; i < 40; ++i) { int r = rand() % 32768; printf("%d\n", 18 - (r * 18) / 32767); } }
+C
+  why=""
+  cc -O1 -o "$work/glibc_twinkles" "$work/glibc_twinkles.c" || why="the glibc helper did not build"
+  expected=$("$work/glibc_twinkles" | tr '\n' ' ')
+  got=$(sed -n 's/.* twinkle=\([0-9-]*\)$/\1/p' "$out/scenes.log" | head -40 | tr '\n' ' ')
+  echo "twinkles: glibc gives  $expected"
+  echo "twinkles: the program drew $got"
+  [ "$got" = "$expected" ] || why+="${why:+; }the first 40 frames' twinkle columns are not glibc's rand()'s"
+  verdict "twinkles: each frame's twinkle column follows glibc's rand()" "$why"
 fi
 
 if want escape; then

@@ -7,9 +7,10 @@
  *     it draws triangles (both imported from opengl32.dll: their import
  *     slots __imp_gl... are what is wrapped, with pointers of our own);
  *   glutSwapBuffers ends the frame: one line "<seconds> <image> ...
- *     [triangles]" goes to the file named by SCENE_PROBE_LOG (the wall
- *     clock's seconds since 1970, as on Linux; images in the order first
- *     bound, "untextured" for texture 0).
+ *     [triangles] twinkle=<n>" goes to the file named by SCENE_PROBE_LOG
+ *     (the wall clock's seconds since 1970, as on Linux; images in the order
+ *     first bound, "untextured" for texture 0; n the frame's twinkle_index,
+ *     the driver's global, which follows the C library's rand()).
  * Lines are written whole with WriteFile, so an end through ExitProcess loses
  * none. The log's format is the Linux probe's: scripts/lib/scene_log.sh reads
  * both. Main thread only, as the calls it wraps. */
@@ -19,6 +20,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+extern int twinkle_index; /* driver/frame.h */
 
 #define max_textures 1024
 #define name_size 32
@@ -94,6 +97,7 @@ static void end_frame(void)
             length += snprintf(line + length, sizeof line - (size_t)length, " %s", image);
         }
         if (triangles) length += snprintf(line + length, sizeof line - (size_t)length, " triangles");
+        length += snprintf(line + length, sizeof line - (size_t)length, " twinkle=%d", twinkle_index);
         line[length++] = '\n';
         DWORD written = 0;
         if (!WriteFile(log_file, line, (DWORD)length, &written, NULL)) log_file = INVALID_HANDLE_VALUE;
