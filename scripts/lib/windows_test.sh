@@ -24,6 +24,10 @@
 #            probe) follows glibc's rand() from its start, as on Linux: the
 #            first 40 frames' columns equal those glibc's first 40 values give
 #   escape   Escape ends it with status 1 within 2 s, printing nothing
+#   ctrl-c   SIGINT to Wine (the console's Ctrl-C event for the program)
+#            ends it with the interrupted status, STATUS_CONTROL_C_EXIT, whose
+#            low byte Wine gives as the exit status (58), within 3 s, printing
+#            nothing
 #   title    a screenshot of the screen 8 s after the window appears, with
 #            the full music: the title (its frame matches demo-capture's
 #            frames of the title better than those of the next scene) and
@@ -76,7 +80,7 @@ verdict() {  # case, empty when it passed, else why not
     echo "FAIL: $1: $2"
   fi
 }
-want() { [[ " ${WINDOWS_TEST_CASES:-scenes twinkles escape title sound} " == *" $1 "* ]]; }
+want() { [[ " ${WINDOWS_TEST_CASES:-scenes twinkles escape ctrl-c title sound} " == *" $1 "* ]]; }
 
 exe=build-win/prism-weather.exe
 probed=build-win-cmake/prism-weather-probed.exe
@@ -196,6 +200,23 @@ if want escape; then
   stop_demo
   [ -z "$(printed escape)" ] || why+="${why:+; }printed: $(printed escape | head -3)"
   verdict "escape: Escape ends with status 1" "$why"
+fi
+
+if want ctrl-c; then
+  place "$work/interrupt" "$exe" tests/data/ending.it
+  start_demo "$work/interrupt/prism-weather.exe" interrupt
+  why=""
+  if wait_window >/dev/null; then
+    sleep 1
+    kill -INT "$demo_pid"
+    status=$(wait_end 3)
+    [ "$status" = 58 ] || why="ended with status $status within 3 s of SIGINT, not 58"
+  else
+    why="no window came"
+  fi
+  stop_demo
+  [ -z "$(printed interrupt)" ] || why+="${why:+; }printed: $(printed interrupt | head -3)"
+  verdict "ctrl-c: the console's Ctrl-C ends it as an interrupted program" "$why"
 fi
 
 # The title against demo-capture's stills 8 s after each cut (the title's own
