@@ -102,6 +102,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
 started=$SECONDS
 wineboot -i >"$out/wineboot.log" 2>&1 && wineserver -w || finish 1 "wineboot failed (see $out/wineboot.log)"
 echo "Wine's prefix made in $((SECONDS - started)) s"
+# Every case plays through a PulseAudio null sink, as on a desktop, where one
+# can run here; the sound case records its monitor.
+sound_reason=$(pulse_null_usable)
+if [ -z "$sound_reason" ]; then
+  start_pulse_null || sound_reason="PulseAudio did not start: $(tail -n 3 "$pulse_dir/log")"
+fi
 
 # A folder with the program and its data: $1 folder, $2 program, $3 music.
 place() {
@@ -118,19 +124,20 @@ start_demo() {
   (cd "$work" && exec env "$@" wine "$program" >"$out/$name.out" 2>"$out/$name.err") &
   demo_pid=$!
 }
-# Waits up to $2 s for $demo_pid to end; prints its status, "running" if not.
+# Waits up to $1 s for $demo_pid to end; sets status to its exit status,
+# "running" if it did not end.
 wait_end() {
   local limit=$1 i
+  status=running
   for ((i = 0; i < limit * 10; ++i)); do
     if ! kill -0 "$demo_pid" 2>/dev/null; then
       wait "$demo_pid"
-      echo $?
+      status=$?
       demo_pid=""
       return
     fi
     sleep 0.1
   done
-  echo running
 }
 # Waits up to 60 s for the demo's window; prints its id.
 wait_window() {
@@ -156,7 +163,7 @@ stop_demo() {
 if want scenes; then
   place "$work/ending" "$probed" tests/data/ending.it
   start_demo "$work/ending/prism-weather-probed.exe" scenes SCENE_PROBE_LOG="Z:$out/scenes.log"
-  status=$(wait_end 90)
+  wait_end 90
   stop_demo
   why=""
   [ "$status" = 1 ] || why="ended with status $status, not 1"
@@ -191,8 +198,8 @@ if want escape; then
   why=""
   if window=$(wait_window); then
     sleep 1
-    xdotool key --window "$window" Escape
-    status=$(wait_end 2)
+    xdotool key --window "$window" Escape 2>/dev/null
+    wait_end 2
     [ "$status" = 1 ] || why="ended with status $status within 2 s of Escape, not 1"
   else
     why="no window came"
@@ -209,7 +216,7 @@ if want ctrl-c; then
   if wait_window >/dev/null; then
     sleep 1
     kill -INT "$demo_pid"
-    status=$(wait_end 3)
+    wait_end 3
     [ "$status" = 58 ] || why="ended with status $status within 3 s of SIGINT, not 58"
   else
     why="no window came"
@@ -219,7 +226,8 @@ if want ctrl-c; then
   verdict "ctrl-c: the console's Ctrl-C ends it as an interrupted program" "$why"
 fi
 
-# The title against demo-capture's stills 8 s after each cut (the title's own
+# The title against demo-capture's stills 7.5 s after each cut (the latest
+# moment every scene has) (the title's own
 # and the next scene's, computed once), by ImageMagick's RMSE (0 to 1).
 rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
 if want title; then
@@ -229,15 +237,15 @@ if want title; then
   if window=$(wait_window); then
     sleep 8
     import -window root "$out/title.png"
-    xdotool key --window "$window" Escape
-    status=$(wait_end 2)
+    xdotool key --window "$window" Escape 2>/dev/null
+    wait_end 2
     [ "$status" = 1 ] || why="ended with status $status after Escape, not 1"
   else
     why="no window came"
   fi
   stop_demo
   [ -z "$(printed title)" ] || why+="${why:+; }printed: $(printed title | head -3)"
-  build/demo-capture --data data --stills "$work/stills" --at 8 --quiet >"$out/stills.log" 2>&1 ||
+  build/demo-capture --data data --stills "$work/stills" --at 7.5 --quiet >"$out/stills.log" 2>&1 ||
     why+="${why:+; }demo-capture --stills failed"
   stills=("$work"/stills/*.png)
   if [ -f "$out/title.png" ] && [ ${#stills[@]} -ge 2 ]; then
@@ -257,13 +265,11 @@ if want title; then
 fi
 
 if want sound; then
-  reason=$(pulse_null_usable)
-  if [ -n "$reason" ]; then
+  if [ -n "$sound_reason" ]; then
     skipped=$((skipped + 1))
-    echo "SKIPPED: sound: $reason"
+    echo "SKIPPED: sound: $sound_reason"
   else
     why=""
-    start_pulse_null || why="PulseAudio did not start"
     place "$work/sound" "$exe" tests/data/ending.it
     start_demo "$work/sound/prism-weather.exe" sound
     if [ -z "$why" ] && wait_window >/dev/null; then
@@ -275,13 +281,12 @@ if want sound; then
         awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }')
       echo "sound: peak $loud at the sink's monitor over 3 s"
       [ "$loud" -gt 100 ] || why="the sink's monitor heard only silence (peak $loud)"
-      status=$(wait_end 30)
+      wait_end 30
       [ "$status" = 1 ] || why+="${why:+; }ended with status $status, not 1"
     else
       why+="${why:+; }no window came"
     fi
     stop_demo
-    stop_pulse_null
     [ -z "$(printed sound)" ] || why+="${why:+; }printed: $(printed sound | head -3)"
     verdict "sound: the music heard at a PulseAudio null sink, the end by itself with status 1" "$why"
   fi
