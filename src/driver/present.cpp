@@ -32,6 +32,7 @@
 #include <cstdlib>
 
 #include "platform/framebuffer.h"
+#include "platform/gl_entry_points.h"
 #include "platform/gl_version.h"
 #include "platform/present_choice.h"
 #include "platform/x_errors.h"
@@ -87,11 +88,12 @@ bool present_open()
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const PresentChoice choice = choose_present(renderer, x_glx_extensions());
     const bool paced = x_swap_interval_one(choice.swap_control);
-    // Framebuffer objects with blits are core from OpenGL 3.0. Their entry
-    // points are linked directly: the OpenGL library exports them whatever
-    // the driver, and this says whether the driver behind the context has them.
+    // Framebuffer objects with blits are core from OpenGL 3.0. This says
+    // whether the driver behind the context has them; their entry points are
+    // then made callable (fetched from the driver where the OpenGL library
+    // does not export them, platform/gl_entry_points.h).
     bool complete = false;
-    if (driver_has(3, 0, "GL_ARB_framebuffer_object")) {
+    if (driver_has(3, 0, "GL_ARB_framebuffer_object") && load_gl_entry_points()) {
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);
         complete = framebuffer_make(picture_width, picture_height, picture_framebuffer, picture_colour, picture_depth);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));

@@ -36,12 +36,12 @@
 #include "driver/startup.h"
 
 #include <GL/freeglut.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "driver/command_line.h"
 #include "driver/fixed_state.h"
@@ -91,7 +91,7 @@ void read_stall_from_environment()
 void stall_when_due()
 {
     if (!stall_set || std::chrono::steady_clock::now() < stall_at) return;
-    for (;;) sleep(1);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 // --help, --version or a refused line: prints and ends at once, before

@@ -44,17 +44,18 @@
 // counts as a pause though the process ran (the music then comes later); the
 // first round of a lost output decodes 2 s of music at once, under the lock.
 // No output at all leaves the music still and the position where it started.
-// Nothing is printed: libasound's error printing is silenced before SDL
-// probes ALSA.
+// Nothing is printed: the sound system's own printing is silenced before SDL
+// probes it (sound_quiet.h).
 #include "platform/audio.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "platform/sound_quiet.h"
 
 namespace {
 
@@ -399,28 +400,12 @@ bool open_device(int rate)
     return true;
 }
 
-// libasound prints its errors on stderr when SDL probes a machine without a
-// sound card; hand them to a function that drops them. SDL loads the same
-// library later and finds the handler in place. No libasound, nothing to do.
-void drop_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
-void silence_alsa()
-{
-    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!library) return;
-    using handler_type = void (*)(const char*, int, const char*, int, const char*, ...);
-    using setter_type = int (*)(handler_type);
-    void* symbol = dlsym(library, "snd_lib_error_set_handler");
-    if (symbol) reinterpret_cast<setter_type>(symbol)(drop_alsa_error);
-    // The library stays loaded: SDL and the handler need it until the end.
-}
-
 }  // namespace
 
 void audio_open_output(int rate)
 {
     if (device != 0) return;
-    silence_alsa();
+    quiet_sound_system();
     // SDL would otherwise catch SIGINT and SIGTERM for an event queue that
     // nobody reads, and the demo could no longer be stopped by them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

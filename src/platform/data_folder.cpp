@@ -1,14 +1,13 @@
 // data_folder.cpp: the choice of the data folder (see data_folder.h).
 //
-// Runs on the main thread at start-up; only looks at the file system (stat,
-// realpath, readlink) and the environment, changes nothing and prints nothing.
+// Runs on the main thread at start-up; only looks at the file system and the
+// environment (through data_places_system.h), changes nothing and prints
+// nothing.
 #include "platform/data_folder.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
+
+#include "platform/data_places_system.h"
 
 // Recorded by the build (CMakeLists.txt); empty when compiled without them.
 #ifndef DEMO_BUILD_PROGRAMS
@@ -25,26 +24,6 @@ std::string data_folder;
 
 namespace {
 
-bool exists(const std::string& path)
-{
-    struct stat s;
-    return stat(path.c_str(), &s) == 0;
-}
-
-bool is_directory(const std::string& path)
-{
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
-}
-
-// The path with its links and dots resolved; "" when it does not exist.
-std::string resolved(const std::string& path)
-{
-    if (path.empty()) return "";
-    char buffer[PATH_MAX];
-    return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
-}
-
 std::string parent_of(const std::string& path)
 {
     const std::string::size_type slash = path.find_last_of('/');
@@ -57,11 +36,11 @@ std::string parent_of(const std::string& path)
 std::string choose_data_folder(const DataPlaces& places)
 {
     if (places.named && places.named[0]) return places.named;
-    if (exists(places.working + "/music.it") || is_directory(places.working + "/imgz")) return places.working;
+    if (path_exists(places.working + "/music.it") || path_is_directory(places.working + "/imgz")) return places.working;
     if (places.program.empty()) return places.working;
     const std::string program_folder = parent_of(places.program);
-    const std::string build_programs = resolved(places.build_programs);
-    if (!build_programs.empty() && resolved(program_folder) == build_programs) return places.build_data;
+    const std::string build_programs = path_resolved(places.build_programs);
+    if (!build_programs.empty() && path_resolved(program_folder) == build_programs) return places.build_data;
     return program_folder + "/" + places.installed_data;
 }
 
@@ -69,10 +48,8 @@ DataPlaces current_data_places()
 {
     DataPlaces places;
     places.named = std::getenv("DEMO_DATA");
-    char buffer[PATH_MAX];
-    places.working = getcwd(buffer, sizeof buffer) ? buffer : ".";
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    places.program = n > 0 ? std::string(buffer, size_t(n)) : std::string();
+    places.working = working_directory();
+    places.program = program_path();
     places.build_programs = DEMO_BUILD_PROGRAMS;
     places.build_data = DEMO_BUILD_DATA;
     places.installed_data = DEMO_INSTALLED_DATA;

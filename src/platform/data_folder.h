@@ -7,10 +7,11 @@
 // 2. the working directory, when it holds music.it or imgz/ (what it lacks
 //    stays missing: nothing is taken from another folder);
 // 3. the program's own data folder, from the program's path
-//    (/proc/self/exe): a program run from the build directory reads the
+//    (/proc/self/exe on Linux, the module's file name on Windows): a program run from the build directory reads the
 //    repository's data/, whose path the build recorded; any other copy is an
 //    installed one and reads <prefix>/share/prism-weather, the prefix being
-//    the folder above the one the program lies in.
+//    the folder above the one the program lies in (on Windows, the folder
+//    the program lies in: the build sets DEMO_INSTALLED_DATA to ".").
 // Nothing is looked for on PATH and nothing is printed. When even the
 // program's path cannot be read, the working directory is kept.
 #pragma once

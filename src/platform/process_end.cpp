@@ -1,17 +1,18 @@
 // process_end.cpp: the single way out. See process_end.h.
+//
+// What is the same on every system: the request, the bounds and the waiting.
+// Taking the ending signals, telling the main thread and ending by a signal
+// are the system's (process_end_system.h).
 #include "platform/process_end.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include "platform/leak_check.h"
+#include "platform/process_end_system.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr int64_t finish_bound = end_finish_bound_ms * ms;
 std::atomic<bool> prepared{false};
 void (*end_cleanup)();
 void (*stuck_end_cleanup)();
-sigset_t ending_signals;
 
 // The request: the first asker claims it, stores status and signal, then
 // sets `requested`; the main thread reads the two after seeing it.
@@ -40,12 +40,9 @@ std::atomic<int64_t> answered_ns{0};
 
 int64_t now_ns()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000 * ms + now.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
-
-bool on_main_thread() { return syscall(SYS_gettid) == getpid(); }
 
 void post(int status, int signal)
 {
@@ -53,18 +50,6 @@ void post(int status, int signal)
     requested_status.store(status);
     requested_signal.store(signal);
     requested.store(true);
-}
-
-// The default action of `signal`, on this thread: the process ends by it.
-[[noreturn]] void end_by_signal(int signal)
-{
-    ::signal(signal, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, signal);
-    raise(signal);
-    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    _exit(128 + signal);  // not reached: the signal's default action ends the process
 }
 
 // Main thread: the clean-up (once), then the end.
@@ -80,7 +65,7 @@ void post(int status, int signal)
     std::fflush(nullptr);
     check_leaks_before_exit();
     if (signal != 0) end_by_signal(signal);
-    _exit(status);
+    end_now(status);
 }
 
 // Off the main thread, after a request: waits for the main thread to end the
@@ -89,8 +74,7 @@ void post(int status, int signal)
 {
     const int64_t asked = now_ns();
     for (;;) {
-        const timespec pause{0, 2 * ms};
-        nanosleep(&pause, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const int64_t now = now_ns();
         const int64_t answered = answered_ns.load();
         if (answered != 0) {
@@ -105,17 +89,14 @@ void post(int status, int signal)
     if (stuck_end_cleanup) stuck_end_cleanup();
     while (!requested.load()) {}
     if (requested_signal.load() != 0) end_by_signal(requested_signal.load());
-    _exit(requested_status.load());
+    end_now(requested_status.load());
 }
 
-void* take_signals(void*)
+// On the system's own thread for an ending signal: never returns.
+void signal_taken(int signal)
 {
-    for (;;) {
-        int signal = 0;
-        if (sigwait(&ending_signals, &signal) != 0) continue;
-        post(1, signal);
-        wait_then_end();
-    }
+    post(1, signal);
+    wait_then_end();
 }
 
 }  // namespace
@@ -123,19 +104,8 @@ void* take_signals(void*)
 void prepare_process_end()
 {
     if (prepared.load()) return;
-    sigemptyset(&ending_signals);
-    sigaddset(&ending_signals, SIGINT);
-    sigaddset(&ending_signals, SIGTERM);
-    sigaddset(&ending_signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &ending_signals, nullptr);
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, take_signals, nullptr) != 0) {
-        // No thread to take them: the signals keep their default action.
-        pthread_sigmask(SIG_UNBLOCK, &ending_signals, nullptr);
-        return;
-    }
-    pthread_detach(thread);
-    prepared.store(true);
+    // Without a taker the signals keep their default action.
+    if (take_ending_signals(signal_taken)) prepared.store(true);
 }
 
 void set_end_cleanup(void (*cleanup)()) { end_cleanup = cleanup; }
@@ -154,7 +124,7 @@ void end_process(int status)
     if (!prepared.load()) {
         std::fflush(nullptr);
         check_leaks_before_exit();
-        _exit(status);
+        end_now(status);
     }
     post(status, 0);
     wait_then_end();

@@ -11,7 +11,6 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/x_trap.h"
@@ -116,19 +115,4 @@ void read_x_screen()
     if (screen_refused) screen_monitor_count = 0;
     if (screen_monitor_count == 0) add_monitor("", 0, 0, screen_whole.width, screen_whole.height, true);
     XCloseDisplay(display);
-}
-
-int choose_monitor(const XMonitor* monitors, int count, const char* wanted)
-{
-    if (count <= 0) return -1;
-    if (wanted && *wanted) {
-        for (int i = 0; i < count; ++i)
-            if (monitors[i].name[0] && std::strcmp(monitors[i].name, wanted) == 0) return i;
-        char* end = nullptr;
-        const long number = std::strtol(wanted, &end, 10);
-        if (end != wanted && *end == '\0' && number >= 0 && number < count) return int(number);
-    }
-    for (int i = 0; i < count; ++i)
-        if (monitors[i].primary) return i;
-    return 0;
 }
