@@ -36,6 +36,20 @@ bool take_ending_signals(void (*taken)(int signal))
 
 bool on_main_thread() { return GetCurrentThreadId() == main_thread_id; }
 
-void end_by_signal(int) { ExitProcess(interrupted_status); }
+namespace {
 
-void end_now(int status) { ExitProcess(unsigned(status)); }
+// TerminateProcess rather than ExitProcess: no library is told of the end, as
+// _exit on Linux. ExitProcess runs every DLL's detach while SDL's sound thread
+// may be inside the sound driver, and under Wine that ended now and then in a
+// crash of Wine itself (status 139 instead of the demo's).
+[[noreturn]] void terminate_self(unsigned status)
+{
+    TerminateProcess(GetCurrentProcess(), status);
+    for (;;) Sleep(INFINITE);  // not reached: the process is gone
+}
+
+}  // namespace
+
+void end_by_signal(int) { terminate_self(interrupted_status); }
+
+void end_now(int status) { terminate_self(unsigned(status)); }
