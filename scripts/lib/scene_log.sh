@@ -34,6 +34,14 @@
 #   frame, every cut comes early by about the same start-up time, taken as
 #   the median over the cuts (0 to 2 s, or up to SLACK late). Prints a table;
 #   status 1 when not.
+# check_scene_cuts LOG MODULE OUT_DIR SLACK   the same order from the cuts
+#   the timeline made ("<seconds> cut=<scene> heard=<frame> driver=<name>"
+#   lines, one per tick that changed the scene, the first tick's scene
+#   first), each cut within SLACK seconds of its order's start in the music
+#   heard when it was made (the frame heard then, at 44100 frames a second);
+#   and every frame whose images name one scene shows a scene that was
+#   current at some moment since the frame before it was logged. Prints a
+#   table; status 1 when not.
 fail() { echo "FAIL: $*"; exit 1; }
 
 probed_run_end() {
@@ -83,8 +91,9 @@ run_probed() {
   exec "$@"
 }
 
-scene_runs() {
-  awk '
+# The awk function scene_of: the one scene whose images the frame line in $0
+# binds, 0 for none or several.
+scene_of_awk='
     function scene_of(   i, n, s, found) {
       n = 0
       for (i = 2; i <= NF; ++i) {
@@ -102,7 +111,9 @@ scene_runs() {
         if (s && !(s in found)) { found[s] = 1; ++n; one = s }
       }
       return n == 1 ? one : 0
-    }
+    }'
+scene_runs() {
+  awk "$scene_of_awk"'
     function flush() {
       if (run_scene && run_frames > 1) {
         if (count && scenes[count] == run_scene) frames[count] += run_frames
@@ -165,5 +176,55 @@ check_scene_times() {
       ok=1
     fi
   done
+  return $ok
+}
+
+check_scene_cuts() {
+  local log=$1 module=$2 tools=$3 slack=$4
+  local -a order_start cuts=() times=() heard=() drivers=()
+  local order seconds scene at frame driver ok=0 i d
+  while read -r order seconds; do order_start[order]=$seconds; done < <("$tools/order_times" "$module")
+  [ ${#order_start[@]} -gt 17 ] || { echo "the module has fewer than 18 orders"; return 1; }
+  while read -r at scene frame driver; do
+    times+=("$at")
+    cuts+=("$scene")
+    heard+=("$frame")
+    drivers+=("$driver")
+  done < <(sed -n 's/^\([0-9.]*\) cut=\([0-9]*\) heard=\([0-9]*\) driver=\(.*\)$/\1 \2 \3 \4/p' "$log")
+  [ ${#cuts[@]} -gt 0 ] || { echo "no cut was logged"; return 1; }
+  echo "scene  due in music  heard at cut  late by  wall clock   (seconds; music through SDL's ${drivers[0]} driver)"
+  for i in "${!cuts[@]}"; do
+    [ "$i" -gt 0 ] && [ "$i" -lt ${#scene_play_order[@]} ] || continue
+    d=$(echo "${heard[$i]} / 44100 - ${order_start[${scene_cut_orders[$i]}]}" | bc -l)
+    printf '%5s  %12s  %12.3f  %7.3f  %10.3f\n' "${cuts[$i]}" "${order_start[${scene_cut_orders[$i]}]}" \
+      "$(echo "${heard[$i]} / 44100" | bc -l)" "$d" "$(echo "${times[$i]} - ${times[0]}" | bc -l)"
+    if [ "$(echo "$d < -$slack || $d > $slack" | bc -l)" = 1 ]; then
+      echo "scene ${cuts[$i]} cut $d s from its time in the music heard (+-$slack)"
+      ok=1
+    fi
+  done
+  if [ "${cuts[*]}" != "${scene_play_order[*]}" ]; then
+    echo "scenes came as: ${cuts[*]}; expected: ${scene_play_order[*]}"
+    ok=1
+  fi
+  # Frames against the cuts: the scenes current from the previous frame's
+  # line to this one's (the lines are in the order they were written).
+  local frames
+  frames=$(awk "$scene_of_awk"'
+    BEGIN { current = 1; since[1] = 1 }  # the scene before the first tick
+    $2 ~ /^cut=/ { sub("cut=", "", $2); current = $2; since[current] = 1; next }
+    $NF !~ /^twinkle=/ { next }  # not a frame
+    {
+      s = scene_of()
+      if (s) {
+        ++named
+        if (!(s in since)) { ++wrong; if (wrong <= 3) printf "frame at %s shows scene %d, current: %s\n", $1, s, current }
+      }
+      delete since
+      if (current != "") since[current] = 1
+    }
+    END { printf "%d frames named one scene, %d of them a scene not current while drawn\n", named, wrong + 0 }' "$log")
+  echo "$frames"
+  [ "$(tail -n 1 <<<"$frames" | awk '{ print $6 }')" = 0 ] || ok=1
   return $ok
 }

@@ -15,11 +15,13 @@
 #
 # Cases:
 #   scenes   the probed program (prism-weather-probed.exe, the scene probe of
-#            tests/support/scene_probe_win.c linked in) plays the ending
+#            tests/support/scene_probe_win*.c* linked in) plays the ending
 #            module (tests/data/ending.it as music.it) through the ten scenes
-#            in their order, each cut within 0.5 s of its order's start in the
-#            music (scripts/lib/scene_log.sh), and ends by itself with status
-#            1, printing nothing
+#            in their order, each cut by the timeline's tick within 0.5 s of
+#            its order's start in the music, every frame showing a scene
+#            current while it was drawn (check_scene_cuts,
+#            scripts/lib/scene_log.sh), and ends by itself with status 1,
+#            printing nothing
 #   twinkles the twinkle column of each frame of that run (logged by the
 #            probe) follows glibc's rand() from its start, as on Linux: the
 #            first 40 frames' columns equal those glibc's first 40 values give
@@ -32,8 +34,13 @@
 #            the full music: the title (its frame matches demo-capture's
 #            frames of the title better than those of the next scene) and
 #            colourful (hundreds of colours, saturated)
-#   frame    the frame frozen by the stall hook (DEMO_TEST_STALL_SECONDS)
-#            matches demo-capture's frame at the moment the probe logged
+#   frame    the probed program holds the finale 15 ticks after its cut
+#            (SCENE_PROBE_HOLD; the finale has no twinkles and no veil) and
+#            reads that frame back (SCENE_PROBE_FRAME); among demo-capture's
+#            frames of the same module's first second from the finale's order
+#            on, the nearest (by ImageMagick's peak absolute error) differs by
+#            at most 2 of 255 in any channel of any pixel; Escape then ends it
+#            with status 1, printing nothing
 #   sound    with a PulseAudio null sink the music is heard at the sink's
 #            monitor (through SDL's WASAPI driver and Wine's PulseAudio
 #            driver), and the demo ends by itself with status 1
@@ -80,7 +87,7 @@ verdict() {  # case, empty when it passed, else why not
     echo "FAIL: $1: $2"
   fi
 }
-want() { [[ " ${WINDOWS_TEST_CASES:-scenes twinkles escape ctrl-c title sound} " == *" $1 "* ]]; }
+want() { [[ " ${WINDOWS_TEST_CASES:-scenes twinkles frame escape ctrl-c title sound} " == *" $1 "* ]]; }
 
 exe=build-win/prism-weather.exe
 probed=build-win-cmake/prism-weather-probed.exe
@@ -168,8 +175,8 @@ if want scenes; then
   why=""
   [ "$status" = 1 ] || why="ended with status $status, not 1"
   [ -z "$(printed scenes)" ] || why+="${why:+; }printed: $(printed scenes | head -3)"
-  if ! check_scene_times "$out/scenes.log" tests/data/ending.it "$work" 0.5 >"$out/scenes.table" 2>&1; then
-    why+="${why:+; }the scenes: $(grep -v '^ *[0-9]\|^scene ' "$out/scenes.table" | head -3)"
+  if ! check_scene_cuts "$out/scenes.log" tests/data/ending.it "$work" 0.5 >"$out/scenes.table" 2>&1; then
+    why+="${why:+; }the scenes: $(grep -v '^ *[0-9]\|^scene \|frames named' "$out/scenes.table" | head -3)"
   fi
   cat "$out/scenes.table"
   verdict "scenes: the ending module's ten scenes in order, each cut within 0.5 s, status 1" "$why"
@@ -190,6 +197,56 @@ C
   echo "twinkles: the program drew $got"
   [ "$got" = "$expected" ] || why+="${why:+; }the first 40 frames' twinkle columns are not glibc's rand()'s"
   verdict "twinkles: each frame's twinkle column follows glibc's rand()" "$why"
+fi
+
+# The held moment against demo-capture's frames of the same module, by the
+# largest difference of any channel of any pixel (ImageMagick's PAE, 0 to 1).
+pae() { compare -metric PAE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+if want frame; then
+  place "$work/frame" "$probed" tests/data/ending.it
+  start_demo "$work/frame/prism-weather-probed.exe" frame SCENE_PROBE_LOG="Z:$out/frame.log" \
+    SCENE_PROBE_HOLD="10 15" SCENE_PROBE_FRAME="Z:$out/frame.ppm"
+  why=""
+  if window=$(wait_window); then
+    for ((i = 0; i < 600; ++i)); do
+      grep -q ' frame=' "$out/frame.log" 2>/dev/null && break
+      sleep 0.1
+    done
+    xdotool key --window "$window" Escape 2>/dev/null
+    wait_end 2
+    [ "$status" = 1 ] || why="ended with status $status after Escape, not 1"
+  else
+    why="no window came"
+  fi
+  stop_demo
+  [ -z "$(printed frame)" ] || why+="${why:+; }printed: $(printed frame | head -3)"
+  mkdir -p "$work/frame_data"
+  cp tests/data/ending.it "$work/frame_data/music.it"
+  ln -s "$root/data/imgz" "$work/frame_data/imgz"
+  build/demo-capture --data "$work/frame_data" --orders 17-18 --max-seconds 1 --frames "$work/captured" --quiet \
+    >"$out/captured.log" 2>&1 || why+="${why:+; }demo-capture --frames failed"
+  if grep -q ' frame=640x480$' "$out/frame.log" && convert "$out/frame.ppm" "$out/frame.png"; then
+    best="" best_frame=""
+    for f in "$work"/captured/frame_*.png; do
+      d=$(pae "$out/frame.png" "$f")
+      if [ -n "$d" ] && { [ -z "$best" ] || [ "$(echo "$d < $best" | bc -l)" = 1 ]; }; then
+        best=$d best_frame=$f
+      fi
+    done
+    if [ -n "$best" ]; then
+      cp "$best_frame" "$out/frame_captured.png"
+      echo "frame: nearest of demo-capture's frames: $(basename "$best_frame"), peak difference" \
+        "$(echo "$best * 255" | bc -l | xargs printf '%.1f') of 255," \
+        "PSNR $(compare -metric PSNR "$out/frame.png" "$best_frame" null: 2>&1 | cut -d' ' -f1) dB"
+      [ "$(echo "$best * 255 <= 2.001" | bc -l)" = 1 ] ||
+        why+="${why:+; }no frame of demo-capture's within 2/255 (nearest $(basename "$best_frame"), PAE $best)"
+    else
+      why+="${why:+; }nothing to compare with"
+    fi
+  else
+    why+="${why:+; }no 640x480 frame read back ($(grep -E ' (frame|held)' "$out/frame.log" | tr '\n' ' '))"
+  fi
+  verdict "frame: the finale held 15 ticks after its cut is demo-capture's within rounding" "$why"
 fi
 
 if want escape; then

@@ -1,0 +1,68 @@
+// scene_probe_win_cut.cpp: the scene probe's view of the timeline in
+// prism-weather-probed.exe (with scene_probe_win.c; -Wl,--wrap=_Z4tickv).
+//
+// Each tick runs as usual; when the scene it leaves behind differs from the
+// one after the previous tick (the first tick counts as a change from none),
+// one line "<seconds> cut=<scene> heard=<frame> driver=<name>" goes to the
+// probe's log: the frame of the music being heard right after that tick
+// (audio.h, counted from the music's start) and SDL's output driver. So a cut
+// is seen at the tick that makes it, whether or not a frame is drawn before
+// the next one.
+//
+// SCENE_PROBE_HOLD="<scene> <ticks>" holds one moment: once <ticks> ticks,
+// the cutting one included, have run since the cut to <scene>, no tick runs
+// any more, so every frame after it shows the same state (the demo then ends
+// only by a key or a signal). A line "<seconds> held scene=<scene>
+// ticks=<ticks>" marks it; probe_held says so to the frame wrapper.
+//
+// Timer thread, as tick; probe_held on any thread. Two cuts made by one tick
+// (a tick more than a scene late) show as the second only.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio.h"
+#include "state/demo_state.h"
+
+extern "C" void probe_log_line(const char* text);  // scene_probe_win.c
+extern "C" void __real__Z4tickv();                  // the timeline's tick()
+
+namespace {
+
+int scene_after_last_tick = 0;  // timer thread only
+int hold_scene = -1, hold_ticks = 0, ticks_since_cut = 0;
+bool hold_read = false;
+std::atomic<bool> held{false};
+
+void read_hold()
+{
+    hold_read = true;
+    const char* text = std::getenv("SCENE_PROBE_HOLD");
+    if (!text || std::sscanf(text, "%d %d", &hold_scene, &hold_ticks) != 2 || hold_ticks < 1) hold_scene = -1;
+}
+
+}  // namespace
+
+extern "C" int probe_held() { return held.load() ? 1 : 0; }
+
+extern "C" void __wrap__Z4tickv()
+{
+    if (!hold_read) read_hold();
+    if (held.load()) return;
+    __real__Z4tickv();
+    const int scene = relaxed(demo_state.scene_id);
+    char text[96];
+    if (scene != scene_after_last_tick) {
+        scene_after_last_tick = scene;
+        ticks_since_cut = 0;
+        std::snprintf(text, sizeof text, "cut=%d heard=%llu driver=%s", scene,
+                      static_cast<unsigned long long>(audio_heard_frame()), audio_driver());
+        probe_log_line(text);
+    }
+    ++ticks_since_cut;
+    if (scene == hold_scene && ticks_since_cut == hold_ticks) {
+        held.store(true);
+        std::snprintf(text, sizeof text, "held scene=%d ticks=%d", scene, hold_ticks);
+        probe_log_line(text);
+    }
+}
