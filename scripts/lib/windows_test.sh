@@ -34,7 +34,7 @@
 #            the full music: the title (its frame matches demo-capture's
 #            frames of the title better than those of the next scene) and
 #            colourful (hundreds of colours, saturated)
-#   frame    the probed program holds the finale 15 ticks after its cut
+#   frame    the probed program holds the finale 15 ticks into its clock
 #            (SCENE_PROBE_HOLD; the finale has no twinkles and no veil) and
 #            reads that frame back (SCENE_PROBE_FRAME); among demo-capture's
 #            frames of the same module's first second from the finale's order
@@ -246,7 +246,7 @@ if want frame; then
   else
     why+="${why:+; }no 640x480 frame read back ($(grep -E ' (frame|held)' "$out/frame.log" | tr '\n' ' '))"
   fi
-  verdict "frame: the finale held 15 ticks after its cut is demo-capture's within rounding" "$why"
+  verdict "frame: the finale held 15 ticks into its clock is demo-capture's within rounding" "$why"
 fi
 
 if want escape; then

@@ -9,10 +9,11 @@
 // is seen at the tick that makes it, whether or not a frame is drawn before
 // the next one.
 //
-// SCENE_PROBE_HOLD="<scene> <ticks>" holds one moment: once <ticks> ticks,
-// the cutting one included, have run since the cut to <scene>, no tick runs
-// any more, so every frame after it shows the same state (the demo then ends
-// only by a key or a signal). A line "<seconds> held scene=<scene>
+// SCENE_PROBE_HOLD="<scene> <ticks>" holds one moment: once the scene is
+// <scene> and its clock (scene_time) has been advanced by <ticks> ticks since
+// it was last set to 0 (the cut's event resets it at every tick while the
+// music stays on the cut's row), no tick runs any more, so every frame after
+// it shows the same state (the demo then ends only by a key or a signal). A line "<seconds> held scene=<scene>
 // ticks=<ticks>" marks it; probe_held says so to the frame wrapper.
 //
 // Timer thread, as tick; probe_held on any thread. Two cuts made by one tick
@@ -30,7 +31,9 @@ extern "C" void __real__Z4tickv();                  // the timeline's tick()
 namespace {
 
 int scene_after_last_tick = 0;  // timer thread only
-int hold_scene = -1, hold_ticks = 0, ticks_since_cut = 0;
+int hold_scene = -1, hold_ticks = 0;
+int ticks_since_reset = 0;            // ticks since scene_time was last set to 0
+float scene_time_after_last_tick = 0.0f;
 bool hold_read = false;
 std::atomic<bool> held{false};
 
@@ -54,13 +57,15 @@ extern "C" void __wrap__Z4tickv()
     char text[96];
     if (scene != scene_after_last_tick) {
         scene_after_last_tick = scene;
-        ticks_since_cut = 0;
         std::snprintf(text, sizeof text, "cut=%d heard=%llu driver=%s", scene,
                       static_cast<unsigned long long>(audio_heard_frame()), audio_driver());
         probe_log_line(text);
     }
-    ++ticks_since_cut;
-    if (scene == hold_scene && ticks_since_cut == hold_ticks) {
+    // A tick adds 0.1 to scene_time; one that does not raise it reset it first.
+    const float scene_time = relaxed(demo_state.scene_time);
+    ticks_since_reset = scene_time > scene_time_after_last_tick ? ticks_since_reset + 1 : 1;
+    scene_time_after_last_tick = scene_time;
+    if (scene == hold_scene && ticks_since_reset == hold_ticks) {
         held.store(true);
         std::snprintf(text, sizeof text, "held scene=%d ticks=%d", scene, hold_ticks);
         probe_log_line(text);
