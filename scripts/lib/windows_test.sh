@@ -36,11 +36,10 @@
 #            colourful (hundreds of colours, saturated)
 #   frame    the probed program holds the finale 15 ticks into its clock
 #            (SCENE_PROBE_HOLD; the finale has no twinkles and no veil) and
-#            reads that frame back (SCENE_PROBE_FRAME); among demo-capture's
-#            frames of the same module's first second from the finale's order
-#            on, the nearest (by ImageMagick's peak absolute error) differs by
-#            at most 2 of 255 in any channel of any pixel; Escape then ends it
-#            with status 1, printing nothing
+#            reads that frame back (SCENE_PROBE_FRAME); demo-capture's frame
+#            of the same moment of the same module differs from it by at most
+#            2 of 255 in any channel of any pixel (ImageMagick's peak absolute
+#            error); Escape then ends it with status 1, printing nothing
 #   sound    with a PulseAudio null sink the music is heard at the sink's
 #            monitor (through SDL's WASAPI driver and Wine's PulseAudio
 #            driver), and the demo ends by itself with status 1
@@ -226,6 +225,16 @@ if want frame; then
   build/demo-capture --data "$work/frame_data" --orders 17-18 --max-seconds 1 --frames "$work/captured" --quiet \
     >"$out/captured.log" 2>&1 || why+="${why:+; }demo-capture --frames failed"
   if grep -q ' frame=640x480$' "$out/frame.log" && convert "$out/frame.ppm" "$out/frame.png"; then
+    # demo-capture's frame of that moment: it ticks every 882 samples and
+    # draws a frame every 735 from the music's start, each frame after the
+    # ticks at or before its sample, and its range starts with the frame
+    # whose span holds the start of order 17. The finale's cut is on order
+    # 17's only row played (the module goes on to order 18): its last tick
+    # there resets the clock; 14 ticks later the clock has had 15.
+    expected=$("$work/order_times" tests/data/ending.it | awk '
+      $1 == 17 { s0 = $2 * 44100 } $1 == 18 { s1 = $2 * 44100 }
+      function ceil(x) { return x == int(x) ? x : int(x) + 1 }
+      END { last = ceil(s1 / 882) - 1; held = (last + 14) * 882; printf "%06d", ceil(held / 735) - int(s0 / 735) }')
     best="" best_frame=""
     for f in "$work"/captured/frame_*.png; do
       d=$(pae "$out/frame.png" "$f")
@@ -233,15 +242,18 @@ if want frame; then
         best=$d best_frame=$f
       fi
     done
-    if [ -n "$best" ]; then
-      cp "$best_frame" "$out/frame_captured.png"
-      echo "frame: nearest of demo-capture's frames: $(basename "$best_frame"), peak difference" \
-        "$(echo "$best * 255" | bc -l | xargs printf '%.1f') of 255," \
-        "PSNR $(compare -metric PSNR "$out/frame.png" "$best_frame" null: 2>&1 | cut -d' ' -f1) dB"
-      [ "$(echo "$best * 255 <= 2.001" | bc -l)" = 1 ] ||
-        why+="${why:+; }no frame of demo-capture's within 2/255 (nearest $(basename "$best_frame"), PAE $best)"
+    at="$work/captured/frame_$expected.png"
+    if [ -f "$at" ]; then
+      cp "$at" "$out/frame_captured.png"
+      d=$(pae "$out/frame.png" "$at")
+      echo "frame: demo-capture's frame_$expected.png, peak difference" \
+        "$(echo "$d * 255" | bc -l | xargs printf '%.1f') of 255," \
+        "PSNR $(compare -metric PSNR "$out/frame.png" "$at" null: 2>&1 | cut -d' ' -f1) dB;" \
+        "nearest of all: $(basename "$best_frame")"
+      [ "$(echo "$d * 255 <= 2.001" | bc -l)" = 1 ] ||
+        why+="${why:+; }differs from demo-capture's frame_$expected.png by up to $(echo "$d * 255" | bc -l | xargs printf '%.0f')/255 (nearest: $(basename "$best_frame"))"
     else
-      why+="${why:+; }nothing to compare with"
+      why+="${why:+; }demo-capture wrote no frame_$expected.png"
     fi
   else
     why+="${why:+; }no 640x480 frame read back ($(grep -E ' (frame|held)' "$out/frame.log" | tr '\n' ' '))"
