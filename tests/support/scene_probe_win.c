@@ -163,8 +163,10 @@ void __wrap_glutSwapBuffers(void)
     if (path && probe_held() && ++swaps_held == 3) {
         int width = 0, height = 0;
         char text[64];
-        if (write_frame(path, &width, &height)) snprintf(text, sizeof text, "frame=%dx%d", width, height);
-        else snprintf(text, sizeof text, "frame=failed");
+        if (write_frame(path, &width, &height))
+            snprintf(text, sizeof text, "frame=%dx%d", width, height);
+        else
+            snprintf(text, sizeof text, "frame=failed");
         probe_log_line(text);
     }
     __real_glutSwapBuffers();

@@ -26,13 +26,13 @@
 #include "state/demo_state.h"
 
 extern "C" void probe_log_line(const char* text);  // scene_probe_win.c
-extern "C" void __real__Z4tickv();                  // the timeline's tick()
+extern "C" void __real__Z4tickv();                 // the timeline's tick()
 
 namespace {
 
 int scene_after_last_tick = 0;  // timer thread only
 int hold_scene = -1, hold_ticks = 0;
-int ticks_since_reset = 0;            // ticks since scene_time was last set to 0
+int ticks_since_reset = 0;  // ticks since scene_time was last set to 0
 float scene_time_after_last_tick = 0.0f;
 bool hold_read = false;
 std::atomic<bool> held{false};
