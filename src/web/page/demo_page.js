@@ -14,19 +14,19 @@
 // Play: the music is decoded in our audio worklet (music_worklet.js), which
 // posts the rows entered during each 20 ms step (step k: what tick k reads).
 // At every animation frame the page asks the audio context which sample the
-// listener hears now (getOutputTimestamp), runs every tick whose 882-sample
-// step has been heard, as demo-capture runs them for the samples it decoded,
-// and draws a frame. The demo starts at once where the browser lets sound
-// start without a gesture, otherwise on a click, a key or a tap, and asks for
-// full screen then. Whether sound may start is asked of
-// navigator.getAutoplayPolicy where the browser has it, otherwise of the
-// audio context: resume() is called at once, and the demo starts when it
-// settles with the context running, or when the context's state changes to
-// running while the start screen waits (a browser may create the context
-// suspended and start it a moment later); when neither has happened within
-// half a second the screen asks for a click or a key. Q, q, Escape, leaving
-// full screen, a tap and the timeline's end stop it and show a screen that
-// offers to play again.
+// listener hears now (getOutputTimestamp; in Firefox currentTime, see
+// heard_sample), runs every tick whose 882-sample step has been heard, as
+// demo-capture runs them for the samples it decoded, and draws a frame. The
+// demo starts at once where the browser lets sound start without a gesture,
+// otherwise on a click, a key or a tap, and asks for full screen then. Whether
+// sound may start is asked of navigator.getAutoplayPolicy where the browser
+// has it, otherwise of the audio context: resume() is called at once, and the
+// demo starts when it settles with the context running, or when the context's
+// state changes to running while the start screen waits (a browser may create
+// the context suspended and start it a moment later); when neither has
+// happened within half a second the screen asks for a click or a key. Q, q,
+// Escape, leaving full screen, a tap and the timeline's end stop it and show a
+// screen that offers to play again.
 //
 // Size (size_choice.js): frames are drawn at the size the canvas is shown
 // (its 4:3 rectangle in device pixels, at most 1440x1080) while frames hold
@@ -224,15 +224,28 @@ const play = {
   entered_full_screen: false,
 };
 
+// Firefox's output timestamp is its currentTime and performance.now(), both
+// set back by the output latency, so the time brought forward from it to now
+// is currentTime. And the first time a page asks it for that latency while
+// sound plays (getOutputTimestamp or outputLatency), Firefox asks the sound
+// server holding its audio graph's lock, which the graph's audio callback
+// needs before the server can answer: the page's main thread may then wait
+// forever (with PulseAudio, one start in a few on a busy machine). There the
+// heard clock is currentTime and the latency is never asked for.
+const output_latency_asked = !/\bFirefox\//.test(navigator.userAgent);
+
 // The music sample the listener hears now, or -1 before the first one.
-// Never less than the last one given: Firefox's output timestamps step back
-// by a few milliseconds now and then.
+// Never less than the last one given: output timestamps may step back by a
+// few milliseconds now and then.
 function heard_sample() {
   if (play.start_frame === null) return -1;
-  const stamp = play.context.getOutputTimestamp();
-  let seconds = stamp.contextTime;
-  if (stamp.performanceTime > 0) seconds += (performance.now() - stamp.performanceTime) / 1000;
-  seconds = Math.min(seconds, play.context.currentTime);
+  let seconds = play.context.currentTime;
+  if (output_latency_asked) {
+    const stamp = play.context.getOutputTimestamp();
+    let heard = stamp.contextTime;
+    if (stamp.performanceTime > 0) heard += (performance.now() - stamp.performanceTime) / 1000;
+    seconds = Math.min(heard, seconds);
+  }
   play.heard = Math.max(play.heard, seconds * play.context.sampleRate - play.start_frame);
   return play.heard;
 }
