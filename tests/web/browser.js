@@ -77,6 +77,8 @@ async function launch_chromium({ gl = 'llvmpipe', args = [], webgl = true }) {
   return browser;
 }
 
+const firefox_browsers = new WeakSet();  // the browsers launch_firefox gave
+
 async function launch_firefox({ webgl = true, autoplay = true }) {
   if (!process.env.DISPLAY) throw new Error('Firefox needs an X display for WebGL (scripts/web test starts one)');
   const options = {
@@ -92,12 +94,15 @@ async function launch_firefox({ webgl = true, autoplay = true }) {
       'full-screen-api.warning.timeout': 0,
     },
   };
+  let browser;
   try {
-    return await puppeteer.launch(options);
+    browser = await puppeteer.launch(options);
   } catch (error) {
     console.log(`# Firefox's launch failed once (${error.message.split('\n')[0]}); trying again`);
-    return puppeteer.launch(options);
+    browser = await puppeteer.launch(options);
   }
+  firefox_browsers.add(browser);
+  return browser;
 }
 
 // name: 'chromium' or 'firefox'; options: gl (Chromium's backend), args
@@ -126,6 +131,32 @@ function start_server(folder) {
   });
 }
 
+// In Firefox the first question for the output latency while sound plays
+// (getOutputTimestamp, outputLatency) may lock up the page's main thread for
+// good: Firefox asks the sound server holding its audio graph's lock, which
+// the graph's audio callback needs before the server can answer. The page
+// must not ask; where it does, this stand-in answers as Firefox would without
+// asking (currentTime and now, set back by no latency) and reports a console
+// error, so that a test fails at once instead of hanging on some runs.
+function latency_guard() {
+  const report = (name) => console.error(`the page asked Firefox for its output latency (${name})`);
+  Object.defineProperty(AudioContext.prototype, 'getOutputTimestamp', {
+    configurable: true,
+    writable: true,
+    value() {
+      report('getOutputTimestamp');
+      return { contextTime: this.currentTime, performanceTime: performance.now() };
+    },
+  });
+  Object.defineProperty(AudioContext.prototype, 'outputLatency', {
+    configurable: true,
+    get() {
+      report('outputLatency');
+      return 0;
+    },
+  });
+}
+
 // Opens a page and gathers its console errors and uncaught exceptions;
 // before_load(page) runs first (scripts for the new document, emulation).
 async function open_page(browser, url, before_load) {
@@ -136,6 +167,7 @@ async function open_page(browser, url, before_load) {
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.setViewport({ width: 800, height: 600 });
+  if (firefox_browsers.has(browser)) await page.evaluateOnNewDocument(latency_guard);
   if (before_load) await before_load(page);
   await page.goto(url, { waitUntil: 'load' });
   return { page, errors };
@@ -150,12 +182,24 @@ async function screenshot(page, file) {
   }
 }
 
+// promise, or a rejection saying what did not come when it has not settled
+// within ms.
+function within(promise, ms, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${ms / 1000} s waiting for ${what}`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // Polls fn (evaluated in the page) every 200 ms until it returns a truthy
-// value, which it resolves to; rejects after timeout_ms with what it says.
+// value, which it resolves to; rejects after timeout_ms with what it says,
+// or when one poll is not answered within a minute (the page's main thread
+// is stuck; otherwise the call would wait for the protocol's timeout).
 async function wait_in_page(page, fn, timeout_ms, what) {
   const end = Date.now() + timeout_ms;
   for (;;) {
-    const value = await page.evaluate(fn);
+    const value = await within(page.evaluate(fn), 60000, `the page to answer while waiting for ${what}`);
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out after ${timeout_ms / 1000} s waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 200));

@@ -62,6 +62,29 @@ const screen_text = (page) => page.evaluate(() => {
   return box.hidden ? '' : box.innerText;
 });
 
+// Runs in the page before its script: reports each change of the demo's
+// state, with the screen's text, on the console ("demo state: waiting |
+// click or press a key").
+function report_states() {
+  let last = null;
+  setInterval(() => {
+    if (!window.demo_log) return;
+    const box = document.getElementById('screen');
+    const now = `${window.demo_log.state} | ${box && !box.hidden ? box.innerText : ''}`;
+    if (now !== last) console.log(`demo state: ${(last = now)}`);
+  }, 20);
+}
+
+// Resolves once condition() holds (checked here, every 50 ms); rejects after
+// timeout_ms with what it says.
+async function until(condition, timeout_ms, what) {
+  const end = Date.now() + timeout_ms;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out after ${timeout_ms / 1000} s waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // Waits until the demo plays and the listener has heard more than a second.
 async function playing_a_second(page) {
   await wait_in_page(page, () => window.demo_log.state === 'playing', 60000, 'the demo to play');
@@ -184,7 +207,12 @@ for (const name of browsers) {
   // as Chromium may report the page active before any); the page must wait
   // for a key. Both hide
   // navigator.getAutoplayPolicy, so the page asks the context. In Firefox the
-  // real policy stands for a gesture too (media.autoplay.default blocked).
+  // real policy stands for a gesture too (media.autoplay.default blocked;
+  // Chromium has no such setting that an automated page obeys). Until the
+  // key, the test reads the page's state from its console and never through
+  // puppeteer's evaluate, which acts as a user's gesture (WebDriver BiDi's
+  // userActivation, the DevTools protocol's userGesture): in Firefox one
+  // evaluate turns the policy to allowed.
   const context_cases = [
     { what: 'where the audio context starts a moment after it is made, the demo starts by itself',
       stand_in: 'late', expect: 'playing' },
@@ -219,18 +247,28 @@ for (const name of browsers) {
           }
         };
       }, stand_in));
+      const shown = [];  // [state, the screen's text] per change the page's console reported
+      const watched = async (page) => {
+        page.on('console', (message) => {
+          const match = /^demo state: (\w+) \| (.*)$/s.exec(message.text());
+          if (match) shown.push([match[1], match[2]]);
+        });
+        await page.evaluateOnNewDocument(report_states);
+        if (before_load) await before_load(page);
+      };
       await with_page(name, server.url, async (page) => {
         if (expect === 'playing') {
           await playing_a_second(page);
           return;
         }
-        await wait_in_page(page, () => window.demo_log.state === 'waiting', 60000, 'the start screen');
-        assert.match(await screen_text(page), /click or press a key/);
+        await until(() => shown.some(([state]) => state === 'waiting'), 60000, 'the start screen');
         await new Promise((resolve) => setTimeout(resolve, 1000));
-        assert.strictEqual(await state(page), 'waiting');
+        // The start screen and nothing since (loading's progress comes before it).
+        assert.deepStrictEqual(shown.map(([state]) => state).filter((state) => state !== 'loading'), ['waiting']);
+        assert.match(shown[shown.length - 1][1], /click or press a key/);
         await page.keyboard.press('Enter');
         await playing_a_second(page);
-      }, { autoplay: autoplay !== false }, before_load);
+      }, { autoplay: autoplay !== false }, watched);
     });
   }
 
