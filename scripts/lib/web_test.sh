@@ -2,8 +2,8 @@
 # scripts/web test: the page's tests in headless Chromium and Firefox ESR
 # (tests/web/*.test.js, node's test runner, puppeteer-core from
 # tests/web/package-lock.json). DEMO_WEB_BROWSERS names the browsers
-# ("chromium" by default; "firefox" or "chromium firefox" on request: in
-# Firefox the tests that press a key over WebDriver BiDi do not finish yet). Builds the page
+# ("chromium firefox" by default; "chromium" or "firefox" alone on request).
+# Builds the page
 # (scripts/web build) and the native programs the tests compare with
 # (demo-capture, web_native_decode, web_jumping_module, in build/), installs
 # the npm packages when the lock file changed, starts what Firefox needs (an
@@ -20,7 +20,7 @@ root=$PWD
 . scripts/lib/tally.sh
 . scripts/lib/virtual_display.sh
 . scripts/lib/pulse_null.sh
-export DEMO_WEB_BROWSERS=${DEMO_WEB_BROWSERS:-chromium}
+export DEMO_WEB_BROWSERS=${DEMO_WEB_BROWSERS:-chromium firefox}
 own_tally=0
 tally_begin && own_tally=1
 

@@ -5,9 +5,8 @@
 // fetched from outside, a fresh profile each launch. Also starts the static
 // server (scripts/lib/web_serve.js) on a free port.
 //
-// DEMO_WEB_BROWSERS names the browsers the tests run in ("chromium" by
-// default; "firefox" or both on request: in Firefox the tests that press a
-// key over WebDriver BiDi do not finish yet). Firefox needs an X display for WebGL
+// DEMO_WEB_BROWSERS names the browsers the tests run in ("chromium firefox"
+// by default; either alone on request). Firefox needs an X display for WebGL
 // and a sound server for its audio context (without one resume() never
 // settles): scripts/lib/web_test.sh starts Xvfb and a PulseAudio null sink and
 // exports DISPLAY and XDG_RUNTIME_DIR. Where the two differ legitimately:
@@ -24,7 +23,7 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
-const browsers = (process.env.DEMO_WEB_BROWSERS || 'chromium').split(/\s+/).filter(Boolean);
+const browsers = (process.env.DEMO_WEB_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
 for (const name of browsers) {
   if (name !== 'chromium' && name !== 'firefox') throw new Error(`DEMO_WEB_BROWSERS: no browser '${name}'`);
 }
