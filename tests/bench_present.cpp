@@ -34,7 +34,7 @@
 #include "driver/startup.h"
 #include "geometry/mesh.h"
 #include "music_clock.h"
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 #include "scenes/scenes.h"
 #include "state/demo_state.h"
 #include "state/textures.h"

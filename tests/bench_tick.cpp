@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/timeline.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "state/demo_state.h"
 #include "state/music_handle.h"
 

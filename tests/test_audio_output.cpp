@@ -15,7 +15,7 @@
 // This file compiles the layer in (as the fuzzer does) to reach its clock
 // and its output callback.
 // NOLINTBEGIN(bugprone-suspicious-include): the layer's internals, on purpose.
-#include "platform/audio.cpp"
+#include "platform/audio/audio.cpp"
 // NOLINTEND(bugprone-suspicious-include)
 
 #include <gtest/gtest.h>

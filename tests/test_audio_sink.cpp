@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "itwriter.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace {
 

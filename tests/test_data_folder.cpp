@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/data_folder.h"
+#include "platform/data/data_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/data_report.h"
+#include "platform/audio/audio.h"
+#include "platform/data/data_report.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 // read it.
 #include <gtest/gtest.h>
 
-#include "platform/gl_version.h"
+#include "platform/gl/gl_version.h"
 
 TEST(GlVersion, ReadsDesktopAndEsStrings)
 {

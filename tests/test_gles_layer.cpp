@@ -25,8 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/offscreen.h"
-#include "platform/process_end.h"  // DEMO_SANITIZED
+#include "platform/offscreen/offscreen.h"
+#include "platform/png/png_write.h"
+#include "platform/process/process_end.h"  // DEMO_SANITIZED
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/glibc_rand.h"
+#include "platform/process/glibc_rand.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "geometry/mesh.h"
 #include "geometry/mesh_rules.h"
 #include "gl_trace.h"
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The offscreen renderer: a context opens without a display, pixels come back
 // top row first, feedback mode reports primitives in window coordinates (also
 // when there are more than its first buffer holds), and a PNG is written.
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
+#include "platform/png/png_write.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

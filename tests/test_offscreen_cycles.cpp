@@ -16,7 +16,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 
 namespace {
 

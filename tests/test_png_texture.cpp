@@ -2,8 +2,8 @@
 // type, 16-bit, 4-bit, interlaced, not a power of two) loaded in each alpha
 // mode and read back from OpenGL; the gamma rule; and bad files, which must
 // give 0 silently, without a large allocation and without leaking.
-#include "platform/offscreen.h"
-#include "platform/png_texture.h"
+#include "platform/offscreen/offscreen.h"
+#include "platform/png/png_texture.h"
 #include "state/textures.h"
 
 #include <GL/gl.h>

@@ -24,7 +24,7 @@
 #include "driver/present.h"
 #include "driver/startup.h"
 #include "geometry/mesh.h"
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 #include "scenes/scenes.h"
 #include "state/demo_state.h"
 #include "state/textures.h"

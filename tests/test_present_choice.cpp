@@ -3,7 +3,7 @@
 // the first swap control GLX offers. Renderer names as drivers report them.
 #include <gtest/gtest.h>
 
-#include "platform/present_choice.h"
+#include "platform/gl/present_choice.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // way up, the state each call leaves, and the prism's 24 triangles with their
 // corners, winding and normals.
 #include "geometry/primitives.h"
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

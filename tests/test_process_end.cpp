@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/process_end.h"
+#include "platform/process/process_end.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "driver/present.h"
 #include "driver/startup.h"
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 
 TEST(reshape, centred_four_by_three_viewport_and_the_fixed_state)
 {

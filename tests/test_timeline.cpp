@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/timeline.h"
-#include "platform/process_end.h"
+#include "platform/process/process_end.h"
 #include "state/demo_state.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "driver/timeline.h"
 #include "itwriter.h"
 #include "jumping_module.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "state/demo_state.h"
 #include "state/music_handle.h"
 

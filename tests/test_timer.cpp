@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/timer.h"
+#include "platform/process/timer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // RandR gives and DEMO_MONITOR's value.
 #include <gtest/gtest.h>
 
-#include "platform/x_screen.h"
+#include "platform/window/screen.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 //
 // The mode before game mode is recorded, checked and put back, and the
 // window manager asked for full screen on one monitor, by the system's own
-// file (platform/display.h); the monitors are listed by x_screen.h (on
+// file (platform/window/display.h); the monitors are listed by window/screen.h (on
 // Windows the same interfaces answer for the desktop). Where the window
 // system refuses one of those optional requests, the plain path is taken
 // instead of ending the demo: the video mode record refused, game mode is not
@@ -47,10 +47,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/display.h"
-#include "platform/process_end.h"
-#include "platform/x_errors.h"
-#include "platform/x_screen.h"
+#include "platform/process/process_end.h"
+#include "platform/process/verbose.h"
+#include "platform/window/display.h"
+#include "platform/window/screen.h"
+#include "platform/window/window_errors.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ constexpr const char* window_title = "Prism Weather";  // what window lists and 
 // Written by enter_full_screen only (main thread, start-up).
 bool in_game_mode;
 
-// GLUT's reports: dropped, or printed when DEMO_VERBOSE=1 asks (x_errors.h).
+// GLUT's reports: dropped, or printed when DEMO_VERBOSE=1 asks (process/verbose.h).
 void print_glut_report(const char* kind, const char* format, va_list arguments)
 {
     if (!verbose_errors()) return;

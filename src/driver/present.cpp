@@ -12,12 +12,12 @@
 // the frame equals the one a 640x480 window shows pixel for pixel (drawn the
 // other way up, a few pixels a frame at polygon edges differ on llvmpipe); the
 // blit turns it the right way up. On a software renderer, where the X server
-// can scale (XRender and MIT-SHM, platform/x_present.h), it does so instead of
+// can scale (XRender and MIT-SHM, platform/window/server_scaling.h), it does so instead of
 // the blit, and the frame is not swapped: the window never receives the
 // full-size GL buffer; should the server refuse that path up to its first
 // picture, the blit takes over for good, from that very frame. On a hardware
 // renderer the blit always scales and the swap is paced by a swap interval of
-// 1 where GLX offers one (platform/present_choice.h). Where framebuffer
+// 1 where GLX offers one (platform/gl/present_choice.h). Where framebuffer
 // objects are missing (an OpenGL before 3.0 without the ARB extension, or an
 // incomplete framebuffer) present_open returns false and the frames are drawn
 // straight into the window. With DEMO_VERBOSE=1 present_open prints one line
@@ -31,13 +31,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/framebuffer.h"
-#include "platform/gl_entry_points.h"
-#include "platform/gl_version.h"
-#include "platform/present_choice.h"
-#include "platform/x_errors.h"
-#include "platform/x_present.h"
-#include "platform/x_swap_interval.h"
+#include "platform/gl/framebuffer.h"
+#include "platform/gl/gl_entry_points.h"
+#include "platform/gl/gl_version.h"
+#include "platform/gl/present_choice.h"
+#include "platform/process/verbose.h"
+#include "platform/window/server_scaling.h"
+#include "platform/window/swap_interval.h"
 
 GLuint picture_framebuffer, picture_colour, picture_depth;  // written by present_open and present_close only
 bool picture_top_row_first;                                 // written by present_open and present_close only
@@ -91,7 +91,7 @@ bool present_open()
     // Framebuffer objects with blits are core from OpenGL 3.0. This says
     // whether the driver behind the context has them; their entry points are
     // then made callable (fetched from the driver where the OpenGL library
-    // does not export them, platform/gl_entry_points.h).
+    // does not export them, platform/gl/gl_entry_points.h).
     bool complete = false;
     if (driver_has(3, 0, "GL_ARB_framebuffer_object") && load_gl_entry_points()) {
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &window_framebuffer);

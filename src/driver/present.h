@@ -16,7 +16,7 @@
 // software renderer, with a window whose server offers XRender and MIT-SHM,
 // present_open also prepares the server's scaling, which then replaces the
 // OpenGL blit and the swap; on a hardware renderer it asks GLX for a swap
-// interval of 1 (platform/present_choice.h). A protocol error on those
+// interval of 1 (platform/gl/present_choice.h). A protocol error on those
 // optional requests leaves the blit and the driver's swap interval.
 #pragma once
 
@@ -58,7 +58,7 @@ PictureRect frame_viewport(int width, int height);
 // window's centred rectangle and makes the rest of the window black, leaving
 // the window's framebuffer bound. Both do nothing when frames are drawn
 // straight into the window. present_end returns true when the X server
-// showed the picture (platform/x_present.h): the window is then complete and
+// showed the picture (platform/window/server_scaling.h): the window is then complete and
 // must not be swapped; false when the caller swaps as usual (also for the
 // frame whose picture the server refused: the blit has shown it).
 void present_begin();

@@ -10,7 +10,7 @@
 // display (full_screen.h: game mode where the screen really changes to
 // 640x480, otherwise a full-screen window; the picture keeps its 4:3 frame,
 // centred, with black around it), loads the textures and the music from the
-// data folder (platform/data_folder.h: DEMO_DATA, the working directory or
+// data folder (platform/data/data_folder.h: DEMO_DATA, the working directory or
 // the program's own), opens the audio output, registers the callbacks,
 // builds the fixed geometry, starts the 20 ms tick and the music, and hands
 // over to GLUT's main loop, which never returns.
@@ -51,11 +51,11 @@
 #include "driver/tick_timer.h"
 #include "geometry/mesh.h"
 #include "geometry/visibility.h"
-#include "platform/audio.h"
-#include "platform/data_folder.h"
-#include "platform/data_report.h"
-#include "platform/process_end.h"
-#include "platform/x_errors.h"
+#include "platform/audio/audio.h"
+#include "platform/data/data_folder.h"
+#include "platform/data/data_report.h"
+#include "platform/process/process_end.h"
+#include "platform/process/verbose.h"
 #include "scenes/scenes.h"
 #include "state/music_handle.h"
 #include "state/textures.h"

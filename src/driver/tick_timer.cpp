@@ -2,6 +2,6 @@
 #include "driver/tick_timer.h"
 
 #include "driver/timeline.h"
-#include "platform/timer.h"
+#include "platform/process/timer.h"
 
 void start_timer() { start_periodic(tick, 20); }

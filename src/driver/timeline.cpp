@@ -1,8 +1,8 @@
 // timeline.cpp: tick, the timeline's events and the clocks. See timeline.h.
 #include "driver/timeline.h"
 
-#include "platform/audio.h"
-#include "platform/process_end.h"
+#include "platform/audio/audio.h"
+#include "platform/process/process_end.h"
 #include "state/demo_state.h"
 #include "state/music_handle.h"
 

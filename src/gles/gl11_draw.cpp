@@ -15,7 +15,7 @@
 #include <string>
 
 #include "gles/gl11_internal.h"
-#include "platform/gl_version.h"
+#include "platform/gl/gl_version.h"
 
 std::vector<Gl11Vertex> gl11_batch;
 std::vector<std::uint16_t> gl11_indices;

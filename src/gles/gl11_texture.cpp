@@ -14,7 +14,7 @@
 #include <map>
 
 #include "gles/gl11_internal.h"
-#include "platform/gl_version.h"
+#include "platform/gl/gl_version.h"
 
 #ifndef GL_CLAMP_TO_BORDER
 #define GL_CLAMP_TO_BORDER 0x812D

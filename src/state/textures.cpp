@@ -5,8 +5,8 @@
 // nothing is reported.
 #include "state/textures.h"
 
-#include "platform/data_folder.h"
-#include "platform/png_texture.h"
+#include "platform/data/data_folder.h"
+#include "platform/png/png_texture.h"
 
 // Each written once by load_textures, then only read (main thread).
 GLuint tex_cloud1, tex_title, tex_title_light, tex_circle, tex_ramka;
@@ -14,7 +14,7 @@ GLuint tex_greet1, tex_greet2, tex_greet3, tex_greet4, tex_greet5, tex_greet6, t
 GLuint tex_cameo, tex_dmove, tex_chaos, tex_m4, tex_notice, tex_thebeauty;
 GLuint tex_startmove, tex_veryslow, tex_welove, tex_sigil, tex_japan, tex_blob, tex_village;
 
-// path is inside the data folder (platform/data_folder.h).
+// path is inside the data folder (platform/data/data_folder.h).
 static GLuint load(const char* path, int alpha_mode, GLint wrap)
 {
     return png_load_texture(data_file(path).c_str(), alpha_mode, wrap, GL_LINEAR, GL_LINEAR);

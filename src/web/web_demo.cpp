@@ -30,7 +30,7 @@
 #include "driver/timeline.h"
 #include "geometry/mesh.h"
 #include "gles/gl11.h"
-#include "platform/glibc_rand.h"
+#include "platform/process/glibc_rand.h"
 #include "scenes/scenes.h"
 #include "state/demo_state.h"
 #include "state/textures.h"

@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/glibc_rand.h"
-#include "platform/process_end.h"
+#include "platform/audio/audio.h"
+#include "platform/process/glibc_rand.h"
+#include "platform/process/process_end.h"
 #include "web/web_platform.h"
 
 bool web_end_reached = false;  // written by the end hooks and web_reset

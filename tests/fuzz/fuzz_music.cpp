@@ -20,8 +20,8 @@
 // the modules, as a fresh process would start.
 // Build: DEMO_SANITIZE=fuzz (docs/testing.md, "Hardening").
 // NOLINTBEGIN(bugprone-suspicious-include): the layer's internals, on purpose.
-#include "platform/audio.cpp"
-#include "platform/audio_load.cpp"
+#include "platform/audio/audio.cpp"
+#include "platform/audio/audio_load.cpp"
 // NOLINTEND(bugprone-suspicious-include)
 
 #include <stdlib.h>

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/offscreen.h"
-#include "platform/png_texture.h"
+#include "platform/offscreen/offscreen.h"
+#include "platform/png/png_texture.h"
 
 namespace {
 

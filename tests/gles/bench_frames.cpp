@@ -30,7 +30,7 @@
 #include "geometry/mesh.h"
 #include "geometry/visibility.h"
 #include "music_clock.h"
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 #include "scenes/scenes.h"
 #include "state/demo_state.h"
 #include "state/textures.h"

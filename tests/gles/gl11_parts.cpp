@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
+#include "platform/png/png_write.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "driver/frame.h"
 #include "driver/startup.h"
 #include "geometry/mesh.h"
-#include "platform/offscreen.h"
+#include "platform/offscreen/offscreen.h"
 #include "scenes/scenes.h"
 #include "state/demo_state.h"
 #include "state/textures.h"

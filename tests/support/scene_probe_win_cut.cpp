@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "state/demo_state.h"
 
 extern "C" void probe_log_line(const char* text);  // scene_probe_win.c

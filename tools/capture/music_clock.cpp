@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/timeline.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "state/demo_state.h"
 
 void (*music_audio_sink)(int64_t, const float*, int) = nullptr;

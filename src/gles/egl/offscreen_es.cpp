@@ -1,5 +1,5 @@
 // offscreen_es.cpp: an OpenGL ES context without a display, with our OpenGL
-// 1.1 layer on it: platform/offscreen.h for the OpenGL ES builds of the
+// 1.1 layer on it: platform/offscreen/offscreen.h for the OpenGL ES builds of the
 // tests and tools (not part of the layer, which needs no window system).
 //
 // Mesa's EGL on its surfaceless platform gives an OpenGL ES 3 context
@@ -9,15 +9,15 @@
 // made or closed. Whatever thread calls offscreen_open owns the context.
 // Failures: offscreen_open returns false and leaves nothing open. The
 // read-back (offscreen_render, offscreen_read_pixels) is
-// platform/offscreen_pixels.cpp, compiled against the layer; the feedback
+// platform/offscreen/offscreen_pixels.cpp, compiled against the layer; the feedback
 // mode (offscreen_feedback) has no counterpart here.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include "gles/gl11.h"
-#include "platform/offscreen.h"
-#include "platform/offscreen_egl.h"
+#include "platform/offscreen/offscreen.h"
+#include "platform/offscreen/offscreen_egl.h"
 
 namespace {
 

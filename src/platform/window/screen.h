@@ -1,0 +1,43 @@
+// screen.h: what the X server shows: whether it is XWayland (an X server
+// run by a Wayland compositor, whose mode switches are not real and can bring
+// it down), and the monitors its screen is made of.
+//
+// Main thread, at start-up. read_x_screen asks the server on a connection of
+// its own, opened and closed inside, and fills the globals below; without a
+// server to open they keep their defaults (not XWayland, no monitor, whole
+// screen 0x0). The monitors come from RandR 1.5, else from Xinerama, else the
+// whole screen is one monitor; at most max_monitors, and none of zero size.
+// XWayland is told by its extension, else (RandR 1.3 or later) by outputs
+// named XWAYLAND*. A protocol error on any of these requests is caught: the
+// whole screen is then the one monitor and screen_refused is set (XWayland as
+// far as it was told before the error), and with DEMO_VERBOSE=1 one line on
+// stderr names the error. choose_monitor is pure: the monitor a name or
+// number asks for, else the primary one, else the first.
+#pragma once
+
+struct ScreenArea {
+    int x, y, width, height;
+};
+
+struct XMonitor {
+    char name[64];  // RandR's monitor name ("" from Xinerama or the screen)
+    ScreenArea area;
+    bool primary;
+};
+
+constexpr int max_monitors = 16;
+
+// Written by read_x_screen only.
+extern bool screen_is_xwayland;
+extern XMonitor screen_monitors[max_monitors];
+extern int screen_monitor_count;
+extern ScreenArea screen_whole;  // the root window: every monitor lies in it
+extern bool screen_refused;      // an X error came while reading: nothing is known for sure
+
+void read_x_screen();
+
+// The index of the monitor `wanted` names (its RandR name, or its number in
+// the list, counted from 0 as `xrandr --listmonitors` shows them); when
+// `wanted` is null, empty or matches none, the primary monitor, or the first
+// when none is primary. -1 only when count is 0.
+int choose_monitor(const XMonitor* monitors, int count, const char* wanted);

@@ -1,0 +1,47 @@
+// x11/window_errors.cpp: Xlib's error handlers. See window_errors.h.
+#include "platform/window/window_errors.h"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/process/process_end.h"
+#include "platform/process/verbose.h"
+
+namespace {
+
+// Written once by quiet_x_errors (main thread, before any other thread).
+bool verbose;
+
+int protocol_error(Display* display, XErrorEvent* error)
+{
+    if (verbose) {
+        char text[160] = "";
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "prism-weather: X error %d (%s) on request %d.%d, resource 0x%lx: ending\n",
+                     error->error_code, text, error->request_code, error->minor_code, error->resourceid);
+    }
+    request_end(demo_exit_status);
+    return 0;
+}
+
+int connection_lost(Display*)
+{
+    if (verbose) std::fprintf(stderr, "prism-weather: the connection to the X server is lost: ending\n");
+    _exit(demo_exit_status);
+}
+
+}  // namespace
+
+void quiet_x_errors()
+{
+    const char* asked = std::getenv("DEMO_VERBOSE");
+    verbose = asked && std::strcmp(asked, "1") == 0;
+    XSetErrorHandler(protocol_error);
+    XSetIOErrorHandler(connection_lost);
+}
+
+bool verbose_errors() { return verbose; }
