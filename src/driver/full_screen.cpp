@@ -105,12 +105,12 @@ void quiet_window_system()
 {
     glutInitWarningFunc(drop_glut_warning);
     glutInitErrorFunc(end_on_glut_error);
-    quiet_x_errors();
+    quiet_window_errors();
 }
 
 void enter_full_screen(int width, int height, bool window, const char* wanted_monitor)
 {
-    read_x_screen();
+    read_screen();
     const int monitor = choose_monitor(screen_monitors, screen_monitor_count, wanted_monitor);
     const ScreenArea area = monitor >= 0 ? screen_monitors[monitor].area : ScreenArea{0, 0, width, height};
     if (window) {

@@ -86,8 +86,8 @@ bool present_open()
     // The path of a scaled picture and the pacing of swaps, from the renderer:
     // a hardware one swaps once per vertical blank where GLX offers that.
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const PresentChoice choice = choose_present(renderer, x_glx_extensions());
-    const bool paced = x_swap_interval_one(choice.swap_control);
+    const PresentChoice choice = choose_present(renderer, swap_control_extensions());
+    const bool paced = swap_interval_one(choice.swap_control);
     // Framebuffer objects with blits are core from OpenGL 3.0. This says
     // whether the driver behind the context has them; their entry points are
     // then made callable (fetched from the driver where the OpenGL library
@@ -103,14 +103,14 @@ bool present_open()
     // On a software renderer the X server scales when it can (XRender over
     // shared memory); without those, or without a window (an offscreen test),
     // the blit below does.
-    const bool server = complete && choice.server_scales && x_present_open(picture_width, picture_height);
+    const bool server = complete && choice.server_scales && server_scaling_open(picture_width, picture_height);
     if (verbose_errors()) tell_path(renderer, choice, paced, complete, server);
     return complete;
 }
 
 void present_close()
 {
-    x_present_close();
+    server_scaling_close();
     framebuffer_delete(picture_framebuffer, picture_colour, picture_depth);
     window_framebuffer = 0;
     picture_top_row_first = false;
@@ -153,9 +153,9 @@ bool present_end()
     // Read from the picture's framebuffer, the rectangle counted from the top.
     // Should the server refuse the first picture, the blit below shows this
     // frame and every later one.
-    if (x_present_ready() &&
-        x_present_show(picture_top_row_first, picture.x, window_height - picture.y - picture.height, picture.width,
-                       picture.height, window_width, window_height)) {
+    if (server_scaling_ready() &&
+        server_scaling_show(picture_top_row_first, picture.x, window_height - picture.y - picture.height, picture.width,
+                            picture.height, window_width, window_height)) {
         // The window's framebuffer bound again for the next frame's start.
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window_framebuffer));
         if (picture_top_row_first) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);

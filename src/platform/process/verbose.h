@@ -3,7 +3,7 @@
 // the window system, the presentation path taken, the data that did not
 // load). Modules that say nothing by default print through this check.
 //
-// Any thread. Valid once quiet_x_errors (window/window_errors.h) has run, on
+// Any thread. Valid once quiet_window_errors (window/window_errors.h) has run, on
 // the main thread at start-up; false before.
 #pragma once
 

@@ -5,7 +5,7 @@
 
 #include "platform/window/screen.h"
 
-int choose_monitor(const XMonitor* monitors, int count, const char* wanted)
+int choose_monitor(const Monitor* monitors, int count, const char* wanted)
 {
     if (count <= 0) return -1;
     if (wanted && *wanted) {

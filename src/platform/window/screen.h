@@ -2,7 +2,7 @@
 // run by a Wayland compositor, whose mode switches are not real and can bring
 // it down), and the monitors its screen is made of.
 //
-// Main thread, at start-up. read_x_screen asks the server on a connection of
+// Main thread, at start-up. read_screen asks the server on a connection of
 // its own, opened and closed inside, and fills the globals below; without a
 // server to open they keep their defaults (not XWayland, no monitor, whole
 // screen 0x0). The monitors come from RandR 1.5, else from Xinerama, else the
@@ -19,7 +19,7 @@ struct ScreenArea {
     int x, y, width, height;
 };
 
-struct XMonitor {
+struct Monitor {
     char name[64];  // RandR's monitor name ("" from Xinerama or the screen)
     ScreenArea area;
     bool primary;
@@ -27,17 +27,17 @@ struct XMonitor {
 
 constexpr int max_monitors = 16;
 
-// Written by read_x_screen only.
+// Written by read_screen only.
 extern bool screen_is_xwayland;
-extern XMonitor screen_monitors[max_monitors];
+extern Monitor screen_monitors[max_monitors];
 extern int screen_monitor_count;
 extern ScreenArea screen_whole;  // the root window: every monitor lies in it
 extern bool screen_refused;      // an X error came while reading: nothing is known for sure
 
-void read_x_screen();
+void read_screen();
 
 // The index of the monitor `wanted` names (its RandR name, or its number in
 // the list, counted from 0 as `xrandr --listmonitors` shows them); when
 // `wanted` is null, empty or matches none, the primary monitor, or the first
 // when none is primary. -1 only when count is 0.
-int choose_monitor(const XMonitor* monitors, int count, const char* wanted);
+int choose_monitor(const Monitor* monitors, int count, const char* wanted);

@@ -10,28 +10,28 @@
 // worth taking (present_choice.h: software renderers only).
 //
 // Main thread only, with the window's GLX context current (the display
-// connection and the window are taken from it). x_present_open checks for
+// connection and the window are taken from it). server_scaling_open checks for
 // XRender (0.10 or later) and MIT-SHM and a window of 24 or 32-bit true
 // colour with 8 bits per channel, and returns false, with nothing made, when
-// anything is missing. Every request from x_present_open to the end of the
-// first x_present_show runs inside a trap (x_trap.h): a protocol error there
+// anything is missing. Every request from server_scaling_open to the end of the
+// first server_scaling_show runs inside a trap (x_trap.h): a protocol error there
 // (a server that cannot attach our shared memory, a refused pixmap, picture
-// or put) frees what was made, x_present_ready turns false, and the caller
+// or put) frees what was made, server_scaling_ready turns false, and the caller
 // scales with OpenGL from then on; with DEMO_VERBOSE=1 one line on stderr
 // names the error. Errors of later frames are not caught: they reach the
 // demo's own handler (window_errors.h), which ends it with status 1.
 #pragma once
 
 // Sets up for pictures of width x height; true when the server can scale.
-bool x_present_open(int width, int height);
+bool server_scaling_open(int width, int height);
 
-// Frees what x_present_open made (the connection stays open); errors of the
+// Frees what server_scaling_open made (the connection stays open); errors of the
 // frees are dropped.
-void x_present_close();
+void server_scaling_close();
 
-// Whether x_present_open succeeded and neither x_present_close nor a refused
+// Whether server_scaling_open succeeded and neither server_scaling_close nor a refused
 // first picture has ended it since.
-bool x_present_ready();
+bool server_scaling_ready();
 
 // Reads the picture from the current read framebuffer (top row first when
 // top_row_first, else bottom row first, as OpenGL lays out a window) and
@@ -43,4 +43,4 @@ bool x_present_ready();
 // first picture it returns without waiting for the server, except when the
 // server is three pictures behind (a ring of three shared images, each reused
 // once the server has taken it); the first waits for the server's answer.
-bool x_present_show(bool top_row_first, int x, int y, int w, int h, int window_width, int window_height);
+bool server_scaling_show(bool top_row_first, int x, int y, int w, int h, int window_width, int window_height);

@@ -1,7 +1,7 @@
 // window_errors.h: the window system's error reports kept off the terminal;
 // one file per system: x11/window_errors.cpp, win32/window_errors.cpp.
 //
-// quiet_x_errors (main thread, before the display is opened) also reads
+// quiet_window_errors (main thread, before the display is opened) also reads
 // DEMO_VERBOSE for verbose_errors (process/verbose.h). On X it replaces
 // Xlib's two handlers, which print and exit: a protocol error (a request on a
 // window that is gone, say) asks the main thread for the end with status 1
@@ -16,4 +16,4 @@
 // setting is read.
 #pragma once
 
-void quiet_x_errors();
+void quiet_window_errors();

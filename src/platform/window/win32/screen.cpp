@@ -1,22 +1,21 @@
 // win32/screen.cpp: the monitors of a Windows desktop, for screen.h's
-// interface (the file name of the X version is kept for the interface, whose
-// callers are the same on both systems). read_x_screen lists the display
-// monitors (EnumDisplayMonitors), named by their device (\\.\DISPLAY1, ...),
-// the primary one marked, and takes the primary monitor's rectangle as the
-// whole screen (the area game mode changes, at the origin of the desktop's
-// coordinates). Never XWayland, never refused. Main thread, at start-up; without monitors
-// the lists stay empty.
+// interface. read_screen lists the display monitors (EnumDisplayMonitors),
+// named by their device (\\.\DISPLAY1, ...), the primary one marked, and
+// takes the primary monitor's rectangle as the whole screen (the area game
+// mode changes, at the origin of the desktop's coordinates). Never XWayland,
+// never refused. Main thread, at start-up; without monitors the lists stay
+// empty.
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/window/screen.h"
 
-bool screen_is_xwayland;                 // written by read_x_screen only
-XMonitor screen_monitors[max_monitors];  // written by read_x_screen only
-int screen_monitor_count;                // written by read_x_screen only
-ScreenArea screen_whole;                 // written by read_x_screen only
-bool screen_refused;                     // never set: the desktop's answers are not refused
+bool screen_is_xwayland;                // written by read_screen only
+Monitor screen_monitors[max_monitors];  // written by read_screen only
+int screen_monitor_count;               // written by read_screen only
+ScreenArea screen_whole;                // written by read_screen only
+bool screen_refused;                    // never set: the desktop's answers are not refused
 
 namespace {
 
@@ -27,7 +26,7 @@ BOOL CALLBACK add_monitor(HMONITOR handle, HDC, LPRECT, LPARAM)
     if (screen_monitor_count >= max_monitors || !GetMonitorInfoA(handle, &info)) return TRUE;
     const RECT& r = info.rcMonitor;
     if (r.right <= r.left || r.bottom <= r.top) return TRUE;
-    XMonitor& monitor = screen_monitors[screen_monitor_count++];
+    Monitor& monitor = screen_monitors[screen_monitor_count++];
     std::strncpy(monitor.name, info.szDevice, sizeof monitor.name - 1);
     monitor.name[sizeof monitor.name - 1] = '\0';
     monitor.area = {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
@@ -37,7 +36,7 @@ BOOL CALLBACK add_monitor(HMONITOR handle, HDC, LPRECT, LPARAM)
 
 }  // namespace
 
-void read_x_screen()
+void read_screen()
 {
     screen_is_xwayland = false;
     screen_monitor_count = 0;

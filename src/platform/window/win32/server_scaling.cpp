@@ -3,10 +3,10 @@
 // OpenGL blit and swaps as usual.
 #include "platform/window/server_scaling.h"
 
-bool x_present_open(int, int) { return false; }
+bool server_scaling_open(int, int) { return false; }
 
-void x_present_close() {}
+void server_scaling_close() {}
 
-bool x_present_ready() { return false; }
+bool server_scaling_ready() { return false; }
 
-bool x_present_show(bool, int, int, int, int, int, int) { return false; }
+bool server_scaling_show(bool, int, int, int, int, int, int) { return false; }

@@ -1,5 +1,5 @@
 // win32/window_errors.cpp: window_errors.h's interface on Windows, where there is no X
-// connection whose errors could reach the terminal: quiet_x_errors only reads
+// connection whose errors could reach the terminal: quiet_window_errors only reads
 // DEMO_VERBOSE=1, which then lets GLUT's reports through to stderr.
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +9,11 @@
 
 namespace {
 
-bool verbose;  // written by quiet_x_errors (main thread, start-up)
+bool verbose;  // written by quiet_window_errors (main thread, start-up)
 
 }  // namespace
 
-void quiet_x_errors()
+void quiet_window_errors()
 {
     const char* asked = std::getenv("DEMO_VERBOSE");
     verbose = asked && std::strcmp(asked, "1") == 0;

@@ -15,11 +15,11 @@
 
 #include "platform/window/x11/x_trap.h"
 
-bool screen_is_xwayland;                 // written by read_x_screen only
-XMonitor screen_monitors[max_monitors];  // written by read_x_screen only
-int screen_monitor_count;                // written by read_x_screen only
-ScreenArea screen_whole;                 // written by read_x_screen only
-bool screen_refused;                     // written by read_x_screen only
+bool screen_is_xwayland;                // written by read_screen only
+Monitor screen_monitors[max_monitors];  // written by read_screen only
+int screen_monitor_count;               // written by read_screen only
+ScreenArea screen_whole;                // written by read_screen only
+bool screen_refused;                    // written by read_screen only
 
 namespace {
 
@@ -60,7 +60,7 @@ bool is_xwayland(Display* display, int major, int minor)
 void add_monitor(const char* name, int x, int y, int width, int height, bool primary)
 {
     if (screen_monitor_count >= max_monitors || width <= 0 || height <= 0) return;
-    XMonitor& monitor = screen_monitors[screen_monitor_count++];
+    Monitor& monitor = screen_monitors[screen_monitor_count++];
     std::strncpy(monitor.name, name ? name : "", sizeof monitor.name - 1);
     monitor.name[sizeof monitor.name - 1] = '\0';
     monitor.area = {x, y, width, height};
@@ -95,7 +95,7 @@ void read_xinerama_screens(Display* display)
 
 }  // namespace
 
-void read_x_screen()
+void read_screen()
 {
     screen_is_xwayland = false;
     screen_refused = false;

@@ -29,7 +29,7 @@
 
 namespace {
 
-// All written by x_present_open and x_present_close only (main thread).
+// All written by server_scaling_open and server_scaling_close only (main thread).
 Display* display;
 Window window;
 int picture_width, picture_height;
@@ -48,7 +48,7 @@ bool shown;  // whether a picture went to the window without an error
 XFixed fixed(double value) { return XDoubleToFixed(value); }
 
 // Makes shared image `at` and attaches it on both sides; false when any step
-// fails (what was made is freed by x_present_close).
+// fails (what was made is freed by server_scaling_close).
 bool make_image(Visual* visual, int at)
 {
     XShmSegmentInfo& segment = segments[at];
@@ -62,7 +62,7 @@ bool make_image(Visual* visual, int at)
     if (segment.shmid < 0) return false;
     void* address = shmat(segment.shmid, nullptr, 0);
     // Marked for removal at once: it goes when both sides have detached, even
-    // if the process ends without x_present_close.
+    // if the process ends without server_scaling_close.
     shmctl(segment.shmid, IPC_RMID, nullptr);
     if (reinterpret_cast<intptr_t>(address) == -1) return false;  // shmat's failure
     segment.shmaddr = image->data = static_cast<char*>(address);
@@ -74,9 +74,9 @@ bool make_image(Visual* visual, int at)
 
 }  // namespace
 
-bool x_present_ready() { return ready; }
+bool server_scaling_ready() { return ready; }
 
-bool x_present_open(int width, int height)
+bool server_scaling_open(int width, int height)
 {
     if (ready) return true;
     display = glXGetCurrentDisplay();
@@ -115,7 +115,7 @@ bool x_present_open(int width, int height)
         target = XRenderCreatePicture(display, window, window_format, 0, nullptr);
     }
     if (!x_trap_end(display, "OpenGL scales the picture") || !made) {
-        x_present_close();
+        server_scaling_close();
         return false;
     }
     for (unsigned long& request : put_request) request = 0;
@@ -125,7 +125,7 @@ bool x_present_open(int width, int height)
     return true;
 }
 
-void x_present_close()
+void server_scaling_close()
 {
     if (display) {
         // What the server refused was never made there: freeing it draws
@@ -154,7 +154,7 @@ void x_present_close()
     ready = false;
 }
 
-bool x_present_show(bool top_row_first, int x, int y, int w, int h, int window_width, int window_height)
+bool server_scaling_show(bool top_row_first, int x, int y, int w, int h, int window_width, int window_height)
 {
     if (!ready || w < 1 || h < 1) return false;
     // The first picture shown still belongs to the optional path: until the
@@ -201,7 +201,7 @@ bool x_present_show(bool top_row_first, int x, int y, int w, int h, int window_w
         return true;
     }
     if (!x_trap_end(display, "OpenGL scales the picture")) {
-        x_present_close();
+        server_scaling_close();
         return false;
     }
     shown = true;

@@ -19,7 +19,7 @@ void* entry(const char* name)
 
 }  // namespace
 
-const char* x_glx_extensions()
+const char* swap_control_extensions()
 {
     Display* display = glXGetCurrentDisplay();
     if (!display) return "";
@@ -27,7 +27,7 @@ const char* x_glx_extensions()
     return list ? list : "";
 }
 
-bool x_swap_interval_one(SwapControl control)
+bool swap_interval_one(SwapControl control)
 {
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Written once by quiet_x_errors (main thread, before any other thread).
+// Written once by quiet_window_errors (main thread, before any other thread).
 bool verbose;
 
 int protocol_error(Display* display, XErrorEvent* error)
@@ -36,7 +36,7 @@ int connection_lost(Display*)
 
 }  // namespace
 
-void quiet_x_errors()
+void quiet_window_errors()
 {
     const char* asked = std::getenv("DEMO_VERBOSE");
     verbose = asked && std::strcmp(asked, "1") == 0;

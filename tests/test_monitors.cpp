@@ -8,7 +8,7 @@ namespace {
 
 // Two monitors side by side, the second primary, and a third without a name
 // (as Xinerama lists them).
-const XMonitor monitors[] = {
+const Monitor monitors[] = {
     {"LEFT", {0, 0, 1920, 1080}, false},
     {"RIGHT", {1920, 0, 1920, 1080}, true},
     {"", {3840, 0, 1280, 1024}, false},
@@ -42,12 +42,12 @@ TEST(ChooseMonitor, AnEmptyNameNeverMatches)
     // stands for no choice: the primary one), whether it comes before the
     // primary one or after it.
     EXPECT_EQ(choose_monitor(monitors, 3, ""), 1);
-    const XMonitor nameless_first[] = {
+    const Monitor nameless_first[] = {
         {"A", {0, 0, 640, 480}, false}, {"", {640, 0, 640, 480}, false}, {"B", {1280, 0, 640, 480}, true}};
     EXPECT_EQ(choose_monitor(nameless_first, 3, ""), 2);
     EXPECT_EQ(choose_monitor(nameless_first, 3, "1"), 1);
     // Without a primary one, "" gives the first, not the nameless second.
-    const XMonitor none_primary[] = {{"A", {0, 0, 640, 480}, false}, {"", {640, 0, 640, 480}, false}};
+    const Monitor none_primary[] = {{"A", {0, 0, 640, 480}, false}, {"", {640, 0, 640, 480}, false}};
     EXPECT_EQ(choose_monitor(none_primary, 2, ""), 0);
 }
 
