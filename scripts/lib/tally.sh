@@ -11,26 +11,56 @@
 # tally_exit COMMAND STATUS   records how a command that adds stages ended;
 #                        a status other than 0 fails the run even when every
 #                        stage it added passed (a script that died early)
+# tally_mark LABEL       records that work outside any stage (installing,
+#                        building) ended now: printed as "LABEL: N s"
 # tally_print            prints every stage's line, a line per missing stage
 #                        and per failed command, then the overall line last;
 #                        returns 1 when anything failed or no stage ran
 #
+# Wall time: every stage's line ends with the seconds from the end of the
+# line before it (another stage's or a mark's, or the tally's start) to its
+# own, so that a log shows where the time went; the overall line gives the
+# seconds from the tally's start to its print. tally_now is the clock
+# (seconds; a test may define its own after sourcing this file).
+#
 # A stage fails when it counted a failure or ended with a status other than 0
 # (a build that failed, no test found, a tool that crashed). Expectations and
 # commands are kept in the same file, marked "#expect" and "#exit" in the
-# stage column.
+# stage column, and so are the times, "#time" rows (the moment a stage or a
+# mark ended, or the tally began) and "#mark" rows (a mark's line).
+tally_now() { echo "$EPOCHSECONDS"; }
+
 tally_begin() {
   [ -n "${DEMO_TALLY_FILE:-}" ] && return 1
   DEMO_TALLY_FILE=$(mktemp)
   export DEMO_TALLY_FILE
+  printf '#time\t%s\n' "$(tally_now)" >>"$DEMO_TALLY_FILE"
   return 0
+}
+
+# Seconds since the last "#time" row (the tally's start when there is none,
+# as when the file came from elsewhere), and a new "#time" row for now.
+tally_lap() {
+  local now last
+  now=$(tally_now)
+  last=$(awk -F'\t' '$1 == "#time" { t = $2 } END { print t }' "$DEMO_TALLY_FILE")
+  printf '#time\t%s\n' "$now" >>"$DEMO_TALLY_FILE"
+  echo $((now - ${last:-$now}))
+}
+
+tally_mark() {
+  local seconds
+  seconds=$(tally_lap)
+  printf '#mark\t%s: %s s\n' "$1" "$seconds" >>"$DEMO_TALLY_FILE"
 }
 
 tally_add() {
   local stage=$1 status=$2 passed=$3 failed=$4 skipped=$5 disabled=$6 note=${7:-}
-  local line="$stage: $passed passed, $failed failed, $skipped skipped, $disabled disabled"
+  local line="$stage: $passed passed, $failed failed, $skipped skipped, $disabled disabled" seconds
   [ -n "$note" ] && line+=" ($note)"
   [ "$status" != 0 ] && line+=" [exit status $status]"
+  seconds=$(tally_lap)
+  line+=" in $seconds s"
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$stage" "$status" "$passed" "$failed" "$skipped" "$disabled" "$line" \
     >>"$DEMO_TALLY_FILE"
 }
@@ -63,7 +93,7 @@ tally_exit() {
 }
 
 tally_print() {
-  local stage status passed failed skipped disabled line
+  local stage status passed failed skipped disabled line first=""
   local all_passed=0 all_failed=0 all_skipped=0 all_disabled=0 stages=0 failing=()
   local -a expected=() commands=()
   local -A reported=()
@@ -71,6 +101,8 @@ tally_print() {
     case $stage in
       '#expect') expected+=("$status"); continue ;;
       '#exit') [ "$passed" != 0 ] && commands+=("$status"$'\t'"$passed"); continue ;;
+      '#time') first=${first:-$status}; continue ;;
+      '#mark') echo "$status"; continue ;;
     esac
     reported[$stage]=1
     echo "$line"
@@ -89,7 +121,10 @@ tally_print() {
     echo "${command%%$'\t'*}: ended with exit status ${command#*$'\t'}"
     failing+=("${command%%$'\t'*}")
   done
+  local now
+  now=$(tally_now)
   local overall="overall: $all_passed passed, $all_failed failed, $all_skipped skipped, $all_disabled disabled"
+  overall+=" in $((now - ${first:-$now})) s"
   if [ "$stages" = 0 ]; then
     echo "$overall; FAILED: no stage ran"
     return 1

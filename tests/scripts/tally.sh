@@ -51,5 +51,30 @@ case_ "a stage that counted a failure" 1 "fuzzing" '
   tally_add fuzzing 0 1 1 0 0 targets'
 case_ "nothing ran" 1 "no stage ran" ''
 
+# The wall time: each stage's line ends with the seconds since the line
+# before it, a mark's line with its own, the overall line with the whole run's
+# (a clock of our own, moved by hand).
+clock=1000
+tally_now() { echo "$clock"; }
+unset DEMO_TALLY_FILE
+tally_begin
+clock=1030 && tally_mark build
+clock=1100 && tally_add suite 0 5 0 0 0 tests
+(clock=1107 && tally_add tsan 0 4 0 0 0 programs)  # as a script of its own adds it
+clock=1110
+got=$(tally_print)
+rm -f "$DEMO_TALLY_FILE"
+want="build: 30 s
+suite: 5 passed, 0 failed, 0 skipped, 0 disabled (tests) in 70 s
+tsan: 4 passed, 0 failed, 0 skipped, 0 disabled (programs) in 7 s
+overall: 9 passed, 0 failed, 0 skipped, 0 disabled in 110 s; all 2 stages passed"
+if [ "$got" != "$want" ]; then
+  echo "FAIL: the stages' times: got"
+  echo "$got" | sed 's/^/    /'
+  echo "  want"
+  echo "$want" | sed 's/^/    /'
+  errors=$((errors + 1))
+fi
+
 [ "$errors" = 0 ] || exit 1
-echo "PASS: the tally fails on a missing stage, a failed stage and a failed script"
+echo "PASS: the tally fails on a missing stage, a failed stage and a failed script, and times each stage"
