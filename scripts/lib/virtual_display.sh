@@ -6,7 +6,19 @@
 # or does not answer within 10 s is stopped and the next number is tried; when
 # none comes up it says so on stderr, leaves DISPLAY unset and returns 1.
 # With DISPLAY set it does nothing.
+# Scripts that run side by side may pick the same free number at once: only
+# one server can take it, and a server counts as started only when the
+# number's lock file names it (display_taken_by N PID), never because some
+# server answers there.
 xvfb_pid=""
+
+# Succeeds when X server PID holds display :N (its lock file, /tmp/.XN-lock,
+# holds the pid of the server that took the number).
+display_taken_by() {
+  local holder
+  holder=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) && [ "$holder" = "$2" ]
+}
+
 start_virtual_display() {
   [ -n "${DISPLAY:-}" ] && return 0
   local n
@@ -16,6 +28,7 @@ start_virtual_display() {
     xvfb_pid=$!
     for _ in $(seq 100); do
       if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        display_taken_by "$n" "$xvfb_pid" || break
         export DISPLAY=":$n"
         return 0
       fi

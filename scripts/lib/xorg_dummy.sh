@@ -7,10 +7,12 @@
 #
 # start_xorg_dummy FIRST LAST starts it on the first free display number in
 # FIRST..LAST, with its config, log and lock-free settings in a temporary
-# folder, and waits until it answers; it sets xorg_display (":N"), xorg_pid
+# folder, and waits until it answers (trying the next number when another
+# server took this one first); it sets xorg_display (":N"), xorg_pid
 # and xorg_dir, and returns 1 when it could not start (see $xorg_dir/log).
 # Xorg needs root; the caller checks that first (xorg_dummy_usable says why
-# not). stop_xorg_dummy kills it and removes its folder.
+# not). stop_xorg_dummy kills it and removes its folder. Needs
+# scripts/lib/virtual_display.sh sourced too (display_taken_by).
 xorg_display="" xorg_pid="" xorg_dir=""
 xorg_dummy_wide=${xorg_dummy_wide:-0}
 
@@ -74,12 +76,19 @@ start_xorg_dummy() {
     xorg_pid=$!
     xorg_display=":$n"
     for _ in $(seq 100); do
-      DISPLAY=$xorg_display xdpyinfo >/dev/null 2>&1 && return 0
+      # Ours only when the number's lock names it: a script beside this one
+      # may have taken the number first (display_taken_by).
+      if DISPLAY=$xorg_display xdpyinfo >/dev/null 2>&1; then
+        display_taken_by "$n" "$xorg_pid" && return 0
+        break
+      fi
       kill -0 "$xorg_pid" 2>/dev/null || break
       sleep 0.1
     done
-    return 1
+    kill "$xorg_pid" 2>/dev/null
+    wait "$xorg_pid" 2>/dev/null
   done
+  xorg_pid="" xorg_display=""
   return 1
 }
 

@@ -53,6 +53,7 @@ status=$?
 echo "--version: $(cat "$work/out"), status 0"
 
 # The X server of the rest, with its audit log.
+. "$source_dir/scripts/lib/virtual_display.sh"
 for n in $(seq "$first_display" "$last_display"); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 2560x960x24 -nolisten tcp -noreset -audit 4 >"$work/audit" 2>&1 &
@@ -62,7 +63,9 @@ for n in $(seq "$first_display" "$last_display"); do
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+  # Ours only when the number's lock names it: a script beside this one may
+  # have taken the number first (display_taken_by).
+  if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && display_taken_by "$n" "$server_pid"; then
     export DISPLAY=":$n"
     break
   fi

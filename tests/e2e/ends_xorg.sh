@@ -19,6 +19,7 @@
 # DEMO_END_ROWS="row ..." runs only those rows.
 # Usage: ends_xorg.sh <path to build/demo> <source dir>
 . "$2/scripts/lib/e2e_start.sh" "$@"
+. "$source_dir/scripts/lib/virtual_display.sh"
 . "$source_dir/scripts/lib/xorg_dummy.sh"
 if ! reason=$(xorg_dummy_usable); then
   echo "SKIPPED: $reason"

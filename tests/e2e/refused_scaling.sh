@@ -43,13 +43,19 @@ cc -shared -fPIC -O2 -o "$work/x_fault_probe.so" "$source_dir/tests/support/x_fa
   fail "cannot build the probe"
 
 read -r first last <<<"${DEMO_TEST_DISPLAYS:-290 299}"
+. "$source_dir/scripts/lib/virtual_display.sh"
+# Ours only when the number's lock names it: a script beside this one may
+# have taken the number first (display_taken_by); then the next one.
 for n in $(seq "$first" "$last"); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$n"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  break
+  display_taken_by "$n" "$xvfb_pid" && break
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
 done
 [ -n "$xvfb_pid" ] && xdpyinfo >/dev/null 2>&1 || fail "no X server on displays :$first to :$last"
 
@@ -129,6 +135,7 @@ wait "$xvfb_pid" 2>/dev/null
 Xvfb "$DISPLAY" -screen 0 3840x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+display_taken_by "${DISPLAY#:}" "$xvfb_pid" || fail "the 3840x1080 Xvfb did not start on $DISPLAY"
 xrandr --setmonitor LEFT 1920/508x1080/286+0+0 none >/dev/null &&
   xrandr --setmonitor '*RIGHT' 1920/508x1080/286+1920+0 none >/dev/null || fail "cannot divide the screen"
 

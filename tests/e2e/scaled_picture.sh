@@ -31,6 +31,7 @@ cc -shared -fPIC -O2 -o "$work/framebuffer_probe.so" "$source_dir/tests/support/
 
 # Starts an Xvfb screen of size $1 on the first free display from 270 to 289,
 # with the server options that follow, if any.
+. "$source_dir/scripts/lib/virtual_display.sh"
 start_screen() {
   local n size=$1
   shift
@@ -39,8 +40,18 @@ start_screen() {
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset "$@" >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    fail "Xvfb :$n ($size) did not start"
+    for _ in $(seq 50); do
+      # Ours only when the number's lock names it: a script beside this one
+      # may have taken the number first (display_taken_by); then the next.
+      if xdpyinfo >/dev/null 2>&1; then
+        display_taken_by "$n" "$xvfb_pid" && return 0
+        break
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    display_taken_by "$n" "$xvfb_pid" && fail "Xvfb :$n ($size) did not answer"
+    stop_screen
   done
   fail "no free display from 270 to 289"
 }
