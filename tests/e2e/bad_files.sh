@@ -8,8 +8,9 @@
 # Each case runs in a temporary working directory holding a copy of data/,
 # named by DEMO_DATA too (so that a missing file is never found elsewhere).
 # The cases run in lanes, side by side, each lane on an X server of its own
-# (the first on $DISPLAY, the others on Xvfb servers started here) so that
-# every Escape reaches its own demo; a lane runs its cases one after another.
+# (the first on $DISPLAY when it is set, the others on Xvfb servers started
+# here) so that every Escape reaches its own demo; a lane runs its cases one
+# after another.
 # Usage: bad_files.sh <path to demo> <source dir>
 # DEMO_E2E_RUN_SECONDS: how long each case runs before the key (default 3).
 # DEMO_BAD_FILES_LANES: how many lanes (default 3).
@@ -18,7 +19,6 @@ demo=$(readlink -f "$1")
 source_dir=$(readlink -f "$2")
 run_seconds=${DEMO_E2E_RUN_SECONDS:-3}
 fail() { echo "FAIL: $*"; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
 
 lanes=${DEMO_BAD_FILES_LANES:-3}
 scratch=$(mktemp -d)
@@ -85,15 +85,16 @@ run_case() {
 # The lanes' X servers, started one after another (two started at once could
 # take the same display number).
 . "$source_dir/scripts/lib/virtual_display.sh"
-lane_displays=("$DISPLAY")
-for _ in $(seq 2 "$lanes"); do
-  shared=$DISPLAY
+lane_displays=()
+[ -n "${DISPLAY:-}" ] && lane_displays=("$DISPLAY")
+shared=${DISPLAY:-}
+while [ ${#lane_displays[@]} -lt "$lanes" ]; do
   unset DISPLAY
   start_virtual_display 170 199 || fail "no X server for a lane"
   lane_displays+=("$DISPLAY")
   lane_servers+=("$xvfb_pid")
-  export DISPLAY=$shared
 done
+[ -n "$shared" ] && export DISPLAY=$shared
 
 lane_pids=()
 for lane in "${!lane_displays[@]}"; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Soak: the whole demo played several times in a row under the X server of
-# $DISPLAY, its resident memory (VmRSS of /proc/PID/status) sampled every
+# $DISPLAY (or an Xvfb of its own), its resident memory (VmRSS of /proc/PID/status) sampled every
 # second. Each play must end by itself with status 1 at the end of the music
 # (order 18, row 38: 142.8 s after the start, as in whole_demo.sh), which a
 # stalled timeline would miss, and print nothing. Memory: within each scene
@@ -29,7 +29,10 @@ cut_orders="0 2 4 6 8 10 12 14 16 17"  # where the ten scenes start
 out="$(dirname "$demo")/soak"
 rm -rf "$out" && mkdir -p "$out"
 fail() { echo "FAIL: $*"; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
+# The X server of $DISPLAY, else an Xvfb of its own.
+. "$source_dir/scripts/lib/virtual_display.sh"
+start_virtual_display 130 160 || fail "no X server"
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
 end_seconds=$(echo "18 * 7.68 + 38 * 0.12" | bc -l)
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole demo with the committed data, under the X server of $DISPLAY:
+# The whole demo with the committed data, under the X server of $DISPLAY (or
+# an Xvfb of its own when none is set):
 # - the scenes come as 1, 2, 3, 4, 7, 6, 5, 9, 8, 10, each first drawn within
 #   half a second of its cut in the music: every frame is logged by the scene
 #   probe (scripts/lib/scene_log.sh) and named after the images it draws;
@@ -28,7 +29,10 @@ shots="$(dirname "$demo")/e2e_shots"
 growth_kb=${DEMO_E2E_GROWTH_KB:-32768}
 rm -rf "$shots" && mkdir -p "$shots"
 . "$source_dir/scripts/lib/scene_log.sh"
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
+# The X server of $DISPLAY, else an Xvfb of its own.
+. "$source_dir/scripts/lib/virtual_display.sh"
+start_virtual_display 130 160 || fail "no X server"
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
 build_scene_tools "$source_dir" "$shots" || fail "cannot build the scene probe"
 
 # The music: speed 6 at tempo 125, 64-row orders of 7.68 s. Each cut is at row
