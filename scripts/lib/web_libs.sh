@@ -1,9 +1,20 @@
 # Sourced by scripts/web: builds zlib, libpng and libopenmpt for WebAssembly
-# from Debian's own sources with emcc, once per source version, into a cache
-# outside the clone (WEB_LIBS_CACHE, default ~/.cache/prism-weather-web), so
-# that a fresh clone or a CI run reuses them. Each library lands in
-# <cache>/<lib>-<version>/{include,lib}; a build that fails leaves nothing
-# there (it is built in a scratch folder and moved in place at the end).
+# from Debian's own sources with emcc, once per source version and recipe,
+# into a cache outside the clone (WEB_LIBS_CACHE, default
+# ~/.cache/prism-weather-web), so that a fresh clone or a CI run reuses them.
+# Each library lands in <cache>/<lib>-<version>-<recipe>/{include,lib}, where
+# <recipe> is a short hash of the function that builds it, its arguments and
+# emcc's version: a change of options builds anew instead of reusing a build
+# made otherwise. A build that fails leaves nothing there (it is built in a
+# scratch folder and moved in place at the end).
+# Every library is built without debug information, which the page never
+# uses (-O2 alone: with autoconf's default -g, libopenmpt's objects are eleven
+# times larger, Load_it.o 1.2 MB against 108 kB). Of libopenmpt only the
+# library is built;
+# every format's loader stays, as the page's decoder asks libopenmpt to probe
+# every format. libpng and zlib are built whole: png.c, which every use of
+# libpng links, refers to the writing half (png_image_free), and the writing
+# half to zlib's deflate.
 #
 # web_libs_sources   adds a deb-src line for the archive's suites when
 #                    apt-cache showsrc knows none of the three source packages
@@ -109,7 +120,7 @@ web_build_openmpt() {
     cp /usr/share/misc/config.sub /usr/share/misc/config.guess "$src/"
   (
     cd "$src" &&
-      emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$tmp/out" \
+      CFLAGS=-O2 CXXFLAGS=-O2 emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$tmp/out" \
         --disable-shared --enable-static --disable-openmpt123 --disable-examples --disable-tests \
         --disable-doxygen-doc --without-zlib --without-mpg123 --without-ogg --without-vorbis \
         --without-vorbisfile --without-portaudio --without-portaudiocpp --without-pulseaudio \
@@ -123,16 +134,26 @@ web_build_openmpt() {
   mv "$tmp/out" "$out"
 }
 
+# The recipe's key: a short hash of BUILDER's text, ARGS and emcc's version.
+web_recipe() {
+  local builder=$1
+  shift
+  [ -n "${web_emcc_version:-}" ] || web_emcc_version=$(emcc --version 2>/dev/null | head -n 1)
+  { declare -f "$builder"; echo "$*"; echo "$web_emcc_version"; } | md5sum | cut -c1-8
+}
+
 # web_lib NAME SOURCE_PACKAGE BUILDER [ARGS]: the cached folder, built if
-# missing. A cached build of a listed version is used as it is; only when
-# none is cached is the newest fetchable version looked for (one download of
-# its sources) and built with BUILDER OUT SCRATCH VERSION [ARGS].
+# missing. A cached build of a listed version and this recipe is used as it
+# is; only when none is cached is the newest fetchable version looked for
+# (one download of its sources) and built with BUILDER OUT SCRATCH VERSION
+# [ARGS].
 web_lib() {
   local name=$1 pkg=$2 builder=$3
   shift 3
-  local version dir tmp
+  local version dir tmp recipe
+  recipe=$(web_recipe "$builder" "$@")
   for version in $(web_src_versions "$pkg"); do
-    dir=$WEB_LIBS_CACHE/$name-${version//[:~]/_}
+    dir=$WEB_LIBS_CACHE/$name-${version//[:~]/_}-$recipe
     [ -d "$dir" ] && { echo "$dir"; return 0; }
   done
   version=$(web_src_version "$pkg")
@@ -141,7 +162,7 @@ web_lib() {
       "$(web_src_versions "$pkg" | tr '\n' ' '))" >&2
     return 1
   }
-  dir=$WEB_LIBS_CACHE/$name-${version//[:~]/_}
+  dir=$WEB_LIBS_CACHE/$name-${version//[:~]/_}-$recipe
   if [ ! -d "$dir" ]; then
     echo "scripts/web: building $name $version for WebAssembly (once, cached in $dir)" >&2
     mkdir -p "$WEB_LIBS_CACHE"
