@@ -219,7 +219,7 @@ const play = {
   worklet_loaded: false,
   marks: [],        // marks[k] = the positions step k - 1 entered (order << 16 | row)
   start_frame: null,
-  heard: -1,        // the last sample heard_sample gave in this play
+  heard_seconds: -Infinity,  // the last context time heard_sample was given in this play
   next_tick: 1,
   entered_full_screen: false,
 };
@@ -234,20 +234,16 @@ const play = {
 // heard clock is currentTime and the latency is never asked for.
 const output_latency_asked = !/\bFirefox\//.test(navigator.userAgent);
 
-// The music sample the listener hears now, or -1 before the first one.
-// Never less than the last one given: output timestamps may step back by a
-// few milliseconds now and then.
+// The music sample the listener hears now, or -1 before the first one;
+// never less than the last one given (heard_clock.js).
 function heard_sample() {
   if (play.start_frame === null) return -1;
-  let seconds = play.context.currentTime;
-  if (output_latency_asked) {
-    const stamp = play.context.getOutputTimestamp();
-    let heard = stamp.contextTime;
-    if (stamp.performanceTime > 0) heard += (performance.now() - stamp.performanceTime) / 1000;
-    seconds = Math.min(heard, seconds);
-  }
-  play.heard = Math.max(play.heard, seconds * play.context.sampleRate - play.start_frame);
-  return play.heard;
+  play.heard_seconds = heard_seconds({
+    current_time: play.context.currentTime,
+    stamp: output_latency_asked ? play.context.getOutputTimestamp() : null,
+    now: performance.now(),
+  }, play.heard_seconds);
+  return Math.max(-1, play.heard_seconds * play.context.sampleRate - play.start_frame);
 }
 
 // Hands over the rows step k - 1 entered and runs tick k; false at the end.
@@ -294,7 +290,11 @@ function on_worklet_message(event) {
   }
 }
 
+// Called in the handler of a gesture (gesture true) or where sound may start
+// without one. resume() comes first: asking for full screen consumes the
+// user's activation in WebKit, and a resume() called after it never settles.
 async function start(gesture) {
+  const resumed = play.context.resume();
   demo_log.state = 'starting';
   screen_box.hidden = true;
   if (gesture && document.documentElement.requestFullscreen) {
@@ -303,7 +303,7 @@ async function start(gesture) {
       () => {});
   }
   try {
-    await play.context.resume();
+    await resumed;
   } catch (error) {
     console.error('audio: ' + error);
     fail('The music could not be started.');
@@ -312,7 +312,7 @@ async function start(gesture) {
   const music = music_bytes();
   play.marks = [];
   play.start_frame = null;
-  play.heard = -1;
+  play.heard_seconds = -Infinity;
   play.next_tick = 1;
   demo_log.frames = [];
   demo_log.marks = [];
@@ -382,6 +382,9 @@ function start_when_allowed() {
 }
 
 async function set_up_play() {
+  // Safari's audio session: 'playback' plays through the iPhone's silent
+  // switch, which otherwise mutes Web Audio. Other browsers have none.
+  if (navigator.audioSession) navigator.audioSession.type = 'playback';
   play.context = new AudioContext({ sampleRate: rate, latencyHint: 'playback' });
   try {
     await play.context.audioWorklet.addModule(script_url(files['music_worklet.js']));
