@@ -9,7 +9,9 @@
 // getPreloadedPackage), which fetches nothing more. Play fetches demo.js,
 // demo.wasm, demo.data (the music and the images), music_decoder.wasm and
 // music_worklet.js; capture mode fetches music_decoder.js in place of the
-// worklet's script and runs the decoder on the main thread.
+// worklet's script and runs the decoder on the main thread. The page in one
+// file (prism-weather.html, for opening from disk) fetches nothing: its files
+// are inside it in base64, and its worklet starts from a data: URL.
 //
 // Play: the music is decoded in our audio worklet (music_worklet.js), which
 // posts the rows entered during each 20 ms step (step k: what tick k reads).
