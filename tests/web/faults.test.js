@@ -61,6 +61,19 @@ function spoiling_proxy(upstream, name, how) {
   });
 }
 
+// The page's first animation frame a second late, so that the spoiled
+// answer (at once) comes while the page waits for it: a rejection there must
+// be handled at once, not reported as unhandled.
+function slow_first_frame() {
+  const real = window.requestAnimationFrame.bind(window);
+  let first = true;
+  window.requestAnimationFrame = (callback) => {
+    if (!first) return real(callback);
+    first = false;
+    return setTimeout(() => real(callback), 1000);
+  };
+}
+
 let server;
 const launched = new Map();  // engine -> its browser, launched once for all the cases
 test.before(async () => { server = await start_server(); });
@@ -91,7 +104,7 @@ for (const name of browsers) {
     test(`${name}: demo.data ${how} once: a sentence names it, and a click fetches it again and plays`, async () => {
       const proxy = await spoiling_proxy(server.url, 'demo.data', how);
       const browser = await browser_for(name);
-      const { page, errors } = await open_page(browser, proxy.url);
+      const { page, errors } = await open_page(browser, proxy.url, (p) => p.evaluateOnNewDocument(slow_first_frame));
       try {
         await wait_in_page(page, () => window.demo_log.state === 'failed', 60000, 'the load to fail');
         assert.match(await screen_text(page), sentence);
