@@ -163,17 +163,29 @@ function load_error(name, why) {
 }
 
 // The whole file, its bytes counted into the progress as they arrive. Rejects
-// with a load_error for an answer other than 200, a dropped connection, or a
-// body shorter than the size index.html gives.
+// with a load_error for an answer other than 200, a dropped connection, 15 s
+// without a byte, or a body shorter than the size index.html gives.
 async function fetch_counted(name) {
   arrived[name] = 0;
   const chunks = [];
   let length = 0;
+  // A connection dropped half-way may leave the body waiting for good
+  // (WebKit): no byte for stall_ms ends the fetch.
+  const stall_ms = 15000;
+  const abort = new AbortController();
+  let stalled = false;
+  let watch = null;
+  const rewatch = () => {
+    clearTimeout(watch);
+    watch = setTimeout(() => { stalled = true; abort.abort(); }, stall_ms);
+  };
   try {
-    const response = await fetch(name);
+    rewatch();
+    const response = await fetch(name, { signal: abort.signal });
     if (!response.ok) throw load_error(name, `HTTP ${response.status}`);
     const reader = response.body.getReader();
     for (;;) {
+      rewatch();
       const { done, value } = await reader.read();
       if (done) break;
       chunks.push(value);
@@ -182,7 +194,9 @@ async function fetch_counted(name) {
       show_progress();
     }
   } catch (error) {
-    throw error.file ? error : load_error(name, 'the connection failed');
+    throw error.file ? error : load_error(name, stalled ? 'nothing came for 15 s' : 'the connection failed');
+  } finally {
+    clearTimeout(watch);
   }
   if (file_sizes[name] && length < file_sizes[name]) {
     throw load_error(name, `${length} of its ${file_sizes[name]} bytes came`);
