@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# scripts/web test: the page's tests in headless Chromium and Firefox ESR
-# (tests/web/*.test.js, node's test runner, puppeteer-core from
-# tests/web/package-lock.json). DEMO_WEB_BROWSERS names the browsers
-# ("chromium firefox" by default; "chromium" or "firefox" alone on request).
+# scripts/web test: the page's tests in headless Chromium, Firefox ESR and
+# WebKitGTK's MiniBrowser (tests/web/*.test.js, node's test runner,
+# puppeteer-core from tests/web/package-lock.json for the first two,
+# WebKitWebDriver for the third). DEMO_WEB_BROWSERS names the browsers
+# ("chromium firefox webkit" by default; any one alone on request).
 # Builds the page
 # (scripts/web build) and the native programs the tests compare with
 # (demo-capture, web_native_decode, web_jumping_module, in build/), installs
-# the npm packages when the lock file changed, starts what Firefox needs (an
-# Xvfb display when DISPLAY is unset, a PulseAudio null sink: its audio
-# context never starts without a sound server) and stops them at the end,
+# the npm packages when the lock file changed, starts what Firefox and
+# WebKit need (an Xvfb display of 1280x1024 when DISPLAY is unset, a
+# PulseAudio null sink: Firefox's audio context never starts without a sound
+# server, WebKit's GStreamer plays through it; HOME in the sink's folder,
+# where GStreamer writes its registry) and stops them at the end,
 # runs the tests one file at a time and adds a "web" line to the tally
 # (scripts/lib/tally.sh): printed here when no caller owns the tally, left to
 # scripts/test otherwise. Arguments go to node --test (e.g.
@@ -20,7 +23,7 @@ root=$PWD
 . scripts/lib/tally.sh
 . scripts/lib/virtual_display.sh
 . scripts/lib/pulse_null.sh
-export DEMO_WEB_BROWSERS=${DEMO_WEB_BROWSERS:-chromium firefox}
+export DEMO_WEB_BROWSERS=${DEMO_WEB_BROWSERS:-chromium firefox webkit}
 own_tally=0
 tally_begin && own_tally=1
 
@@ -49,11 +52,16 @@ if ! cmp -s "$lock" "$stamp"; then
 fi
 
 case " $DEMO_WEB_BROWSERS " in
-  *" firefox "*)
-    command -v firefox-esr >/dev/null || finish 1 "firefox-esr is not installed (scripts/deps)"
-    start_virtual_display 240 259 || finish 1 "no X display for Firefox"
-    why=$(pulse_null_usable) || finish 1 "no sound server for Firefox: $why"
-    start_pulse_null || finish 1 "PulseAudio did not start for Firefox: $(tail -n 3 "$pulse_dir/log")"
+  *" firefox "* | *" webkit "*)
+    case " $DEMO_WEB_BROWSERS " in *" firefox "*)
+      command -v firefox-esr >/dev/null || finish 1 "firefox-esr is not installed (scripts/deps)" ;;
+    esac
+    case " $DEMO_WEB_BROWSERS " in *" webkit "*)
+      command -v WebKitWebDriver >/dev/null || finish 1 "WebKitWebDriver is not installed (scripts/deps)" ;;
+    esac
+    start_virtual_display 240 259 1280x1024 || finish 1 "no X display for Firefox and WebKit"
+    why=$(pulse_null_usable) || finish 1 "no sound server for Firefox and WebKit: $why"
+    start_pulse_null || finish 1 "PulseAudio did not start: $(tail -n 3 "$pulse_dir/log")"
     ;;
 esac
 
@@ -65,4 +73,4 @@ node --test --test-concurrency=1 --test-reporter=tap "$@" tests/web/*.test.js 2>
 status=${PIPESTATUS[0]}
 count() { sed -n "s/^# $1 \([0-9]*\)$/\1/p" "$log" | tail -1; }
 passed=$(count pass) failed=$(count fail) skipped=$(count skipped)
-finish "$status" "tests in headless $DEMO_WEB_BROWSERS" "${passed:-0}" "${failed:-0}" "${skipped:-0}"
+finish "$status" "tests in $DEMO_WEB_BROWSERS" "${passed:-0}" "${failed:-0}" "${skipped:-0}"

@@ -1,14 +1,15 @@
 // textures.cpp: loads the 25 images of the data folder's imgz/ into the tex_<name> textures.
 //
-// load_textures runs once on the main thread at start-up, with the context
-// current. An image that fails to load leaves its id 0 and loading goes on;
-// nothing is reported.
+// load_textures runs on the main thread at start-up, with the context
+// current (and in the web page again once a lost WebGL context is
+// restored). An image that fails to load leaves its id 0 and loading goes
+// on; nothing is reported.
 #include "state/textures.h"
 
 #include "platform/data/data_folder.h"
 #include "platform/png/png_texture.h"
 
-// Each written once by load_textures, then only read (main thread).
+// Written by load_textures only, then only read (main thread).
 GLuint tex_cloud1, tex_title, tex_title_light, tex_circle, tex_ramka;
 GLuint tex_greet1, tex_greet2, tex_greet3, tex_greet4, tex_greet5, tex_greet6, tex_greet7;
 GLuint tex_cameo, tex_dmove, tex_chaos, tex_m4, tex_notice, tex_thebeauty;

@@ -61,7 +61,11 @@ int music_decoder_step()
         const int piece =
             int(openmpt_module_read_interleaved_float_stereo(module, music_decoder_rate, want, step_buffer + got * 2));
         got += piece;
-        if (piece < want) ended = true;
+        // Once the module has ended, libopenmpt's position is no row played.
+        if (piece < want) {
+            ended = true;
+            break;
+        }
         const uint32_t position = current_position();
         if (position != last_position && rows_entered_count < most_rows) rows_entered[rows_entered_count++] = position;
         last_position = position;

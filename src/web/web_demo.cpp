@@ -9,13 +9,16 @@
 // at another size: the canvas's drawing buffer and the viewport, the picture
 // the same, as demo-capture --size draws it (the canvas is cleared). web_reset
 // starts a play afresh (scene 1, clocks 0, twinkles and rand() as at start).
+// web_restore builds what lived in the context again once the browser has
+// restored a lost one (the page calls it on webglcontextrestored).
 // web_reach hands over a row the music entered; web_tick runs one 20 ms tick
 // of the timeline on the rows handed over since the last; web_draw draws a
 // frame (the browser shows it when the script returns); web_pass only
 // advances what a frame advances (capture mode, frames not drawn). The script
 // asks web_scene and web_ended after each call.
 //
-// Failures: web_open returns 0 when the browser gives no WebGL context; a
+// Failures: web_open and web_restore return 0 when the browser gives no
+// WebGL context; a
 // texture that fails to load stays 0 and draws untextured, as on the desktop.
 // Sizes are the caller's to check (4:3, within the driver's limits).
 #include <emscripten.h>
@@ -36,11 +39,53 @@
 #include "state/textures.h"
 #include "web/web_platform.h"
 
+extern "C" void web_set_size(int width, int height);
+
 namespace {
 
-int webgl_version = 0;  // the context's: 2 or 1; written by web_open only
+int webgl_version = 0;  // the context's: 2 or 1; written by make_context only
 
 void catch_end(int) { web_end_reached = true; }
+
+bool keep_buffer = false;                        // capture mode: the canvas is read after a draw
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl_context = 0;  // the canvas's context, made by make_context
+
+// Makes the WebGL context on the canvas and makes it current: WebGL 2
+// (OpenGL ES 3), where the layer draws one-colour primitives from a flat
+// varying; WebGL 1 (OpenGL ES 2) otherwise. False when there is neither.
+bool make_context()
+{
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.premultipliedAlpha = false;
+    attributes.preserveDrawingBuffer = keep_buffer;
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (context <= 0) {
+        attributes.majorVersion = 1;
+        context = emscripten_webgl_create_context("#canvas", &attributes);
+    }
+    if (context <= 0) return false;
+    gl_context = context;
+    webgl_version = attributes.majorVersion;
+    emscripten_webgl_make_context_current(context);
+    return true;
+}
+
+// What lives in the context: the layer's state, the textures, the size and
+// the fixed OpenGL state.
+void build_gl_state(int width, int height)
+{
+    gl11_reset();  // the layer starts from OpenGL's initial state in this context
+    load_textures();
+    web_set_size(width, height);
+    set_fixed_state();
+}
 
 }  // namespace
 
@@ -54,33 +99,26 @@ EMSCRIPTEN_KEEPALIVE void web_set_size(int width, int height)
 
 EMSCRIPTEN_KEEPALIVE int web_open(int keep_drawing_buffer, int width, int height)
 {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = false;
-    attributes.depth = true;
-    attributes.stencil = false;
-    attributes.antialias = false;
-    attributes.premultipliedAlpha = false;
-    attributes.preserveDrawingBuffer = keep_drawing_buffer != 0;
-    // WebGL 2 (OpenGL ES 3), where the layer draws one-colour primitives
-    // from a flat varying; WebGL 1 (OpenGL ES 2) otherwise.
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
-    if (context <= 0) {
-        attributes.majorVersion = 1;
-        context = emscripten_webgl_create_context("#canvas", &attributes);
-    }
-    if (context <= 0) return 0;
-    webgl_version = attributes.majorVersion;
-    emscripten_webgl_make_context_current(context);
-    gl11_reset();  // the layer starts from OpenGL's initial state in this context
-    load_textures();
+    keep_buffer = keep_drawing_buffer != 0;
+    if (!make_context()) return 0;
+    build_gl_state(width, height);
     build_grid();
     build_meshes();
-    web_set_size(width, height);
-    set_fixed_state();
     timeline_end = catch_end;
+    return 1;
+}
+
+// After the browser has restored a lost context: every GL object of the old
+// one is gone, so the context is made again on the canvas and the layer's
+// programs and buffers, the textures and the fixed state are built anew. The
+// timeline, the twinkles and rand() are untouched: the next frame is the
+// moment's. Returns 0 when no context can be made.
+EMSCRIPTEN_KEEPALIVE int web_restore(int width, int height)
+{
+    if (gl_context > 0) emscripten_webgl_destroy_context(gl_context);
+    gl_context = 0;
+    if (!make_context()) return 0;
+    build_gl_state(width, height);
     return 1;
 }
 

@@ -5,16 +5,18 @@
 // fetched from outside, a fresh profile each launch. Also starts the static
 // server (scripts/lib/web_serve.js) on a free port.
 //
-// DEMO_WEB_BROWSERS names the browsers the tests run in ("chromium firefox"
-// by default; either alone on request). Firefox needs an X display for WebGL
-// and a sound server for its audio context (without one resume() never
-// settles): scripts/lib/web_test.sh starts Xvfb and a PulseAudio null sink and
-// exports DISPLAY and XDG_RUNTIME_DIR. Where the two differ legitimately:
-// Firefox takes 4-6 s to launch (Chromium under 1 s), so a launch is retried
-// once and calls get a long protocol timeout; Firefox's autoplay policy is a
-// preference (media.autoplay.default), Chromium lets an automated page start
-// sound whatever its flag says; Firefox has no DevTools protocol, so network
-// emulation is Chromium's only.
+// DEMO_WEB_BROWSERS names the browsers the tests run in ("chromium firefox
+// webkit" by default; any one alone on request). WebKitGTK's MiniBrowser is
+// driven over W3C WebDriver (webkit.js) behind the same calls. Firefox and
+// WebKit need an X display for WebGL (WebKit for its window) and a sound
+// server for their audio (without one Firefox's resume() never settles):
+// scripts/lib/web_test.sh starts Xvfb and a PulseAudio null sink and exports
+// DISPLAY, XDG_RUNTIME_DIR and HOME. Where they differ legitimately: Firefox
+// takes 4-6 s to launch (Chromium under 1 s, WebKit 2-4 s), so a launch is
+// retried once and calls get a long protocol timeout; Firefox's autoplay
+// policy is a preference (media.autoplay.default), WebKit's a MiniBrowser
+// flag, Chromium lets an automated page start sound whatever its flag says;
+// only Chromium has the DevTools protocol, so network emulation is its only.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -23,9 +25,12 @@ const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
-const browsers = (process.env.DEMO_WEB_BROWSERS || 'chromium firefox').split(/\s+/).filter(Boolean);
+const { launch_webkit } = require('./webkit');
+
+const engines = ['chromium', 'firefox', 'webkit'];
+const browsers = (process.env.DEMO_WEB_BROWSERS || engines.join(' ')).split(/\s+/).filter(Boolean);
 for (const name of browsers) {
-  if (name !== 'chromium' && name !== 'firefox') throw new Error(`DEMO_WEB_BROWSERS: no browser '${name}'`);
+  if (!engines.includes(name)) throw new Error(`DEMO_WEB_BROWSERS: no browser '${name}'`);
 }
 
 function chromium_binary() {
@@ -104,11 +109,12 @@ async function launch_firefox({ webgl = true, autoplay = true }) {
   return browser;
 }
 
-// name: 'chromium' or 'firefox'; options: gl (Chromium's backend), args
-// (Chromium's extra flags, replacing those of the same name), webgl (false:
-// the browser offers none), autoplay (Firefox: false blocks sound until a
-// gesture).
+// name: 'chromium', 'firefox' or 'webkit'; options: gl (Chromium's
+// backend), args (Chromium's extra flags, replacing those of the same name),
+// webgl (false: the browser offers none), autoplay (Firefox and WebKit:
+// false blocks sound until a gesture).
 function launch_browser(name, options = {}) {
+  if (name === 'webkit') return launch_webkit(options);
   return name === 'firefox' ? launch_firefox(options) : launch_chromium(options);
 }
 
@@ -156,8 +162,10 @@ function latency_guard() {
   });
 }
 
-// Opens a page and gathers its console errors and uncaught exceptions;
-// before_load(page) runs first (scripts for the new document, emulation).
+// Opens a page and gathers its console errors and uncaught exceptions (not
+// in WebKit, whose driver gives no console: page_errors adds the page's own
+// list); before_load(page) runs first (scripts for the new document,
+// emulation).
 async function open_page(browser, url, before_load) {
   const page = await browser.newPage();
   const errors = [];
@@ -170,6 +178,15 @@ async function open_page(browser, url, before_load) {
   if (before_load) await before_load(page);
   await page.goto(url, { waitUntil: 'load' });
   return { page, errors };
+}
+
+// The errors gathered from the console with those the page kept itself
+// (demo_log.errors: its own reports, uncaught exceptions and unhandled
+// rejections), which every engine's tests read; one that came both ways
+// counts once.
+async function page_errors(page, errors) {
+  const kept = await page.evaluate(() => (window.demo_log ? window.demo_log.errors : ['no demo_log']));
+  return [...errors, ...kept.filter((text) => !errors.includes(text))];
 }
 
 // A screenshot, tried twice: a BiDi call may time out on a loaded machine.
@@ -209,4 +226,6 @@ async function wait_in_page(page, fn, timeout_ms, what) {
 const out_dir = process.env.DEMO_WEB_OUT || path.join(root, 'build/web-test');
 fs.mkdirSync(out_dir, { recursive: true });
 
-module.exports = { root, browsers, launch_browser, start_server, open_page, screenshot, wait_in_page, out_dir };
+module.exports = {
+  root, browsers, launch_browser, start_server, open_page, page_errors, screenshot, wait_in_page, out_dir,
+};

@@ -17,7 +17,8 @@ const assert = require('node:assert');
 const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { root, browsers, launch_browser, start_server, open_page, wait_in_page, out_dir } = require('./browser');
+const { root, browsers, launch_browser, start_server, open_page, page_errors, wait_in_page, out_dir } =
+  require('./browser');
 
 const moments = [0.5, 3, 7];  // seconds after each cut; the shortest scene lasts 7.68 s
 const min_psnr = 35;
@@ -94,11 +95,62 @@ for (const name of browsers) {
           `difference image ${worst.difference}`);
         const below = rows.filter((row) => row.psnr < min_psnr);
         assert.deepStrictEqual(below.map((row) => `scene ${row.scene} at ${row.at} s: ${row.psnr.toFixed(2)} dB`), []);
-        assert.deepStrictEqual(errors, []);
+        assert.deepStrictEqual(await page_errors(page, errors), []);
       } finally {
         await browser.close();
         server.stop();
       }
     });
   }
+}
+
+// A lost WebGL context (WEBGL_lose_context) restored in capture mode (before
+// the first frame: stills count their frames from the page's first): the
+// frames 3 s into each scene, drawn after the restore, against
+// demo-capture's at the same frames (the 640x480 stills above). Without the
+// page's rebuild of its GL state they come out black.
+for (const name of browsers) {
+  test(`${name}: after a lost WebGL context is restored, frames match demo-capture again`, async () => {
+    const native_dir = native_stills('640x480');
+    const dir = path.join(out_dir, 'capture', `${name}_restored`);
+    fs.rmSync(dir, { recursive: true, force: true });
+    fs.mkdirSync(dir, { recursive: true });
+    const server = await start_server();
+    const browser = await launch_browser(name);
+    try {
+      const { page, errors } = await open_page(browser, `${server.url}?capture&size=640x480`);
+      await wait_in_page(page, () => window.demo_log.state === 'capture', 60000, 'capture mode');
+      const lost = await page.evaluate(() => {
+        const gl = document.getElementById('canvas').getContext('webgl2') ||
+          document.getElementById('canvas').getContext('webgl');
+        window.lose_context = gl.getExtension('WEBGL_lose_context');
+        if (!window.lose_context) return false;
+        window.lose_context.loseContext();
+        return true;
+      });
+      assert.ok(lost, 'no WEBGL_lose_context');
+      await wait_in_page(page, () => window.demo_log.context.length === 1, 10000, 'the loss');
+      await page.evaluate(() => window.lose_context.restoreContext());
+      await wait_in_page(page, () => window.demo_log.context.length === 2, 10000, 'the restore');
+      const stills = await page.evaluate(() => window.demo_capture.stills([180]));
+      assert.ok(stills && stills.length === 10, 'the timeline ended before every still was drawn');
+      const rows = [];
+      for (const still of stills) {
+        const native = fs.readdirSync(path.join(native_dir, 'at_3')).find((f) => f.endsWith(`_scene_${still.scene}.png`));
+        const web = path.join(dir, `web_3_scene_${still.scene}.png`);
+        fs.writeFileSync(web, Buffer.from(still.png.split(',')[1], 'base64'));
+        const value = psnr(web, path.join(native_dir, 'at_3', native), path.join(dir, `difference_scene_${still.scene}.png`));
+        rows.push(`scene ${still.scene}: ${value.toFixed(2)} dB`);
+        if (value < min_psnr) rows.push('below');
+      }
+      console.log(`# ${name} after the restore: ${rows.filter((r) => r !== 'below').join(', ')}`);
+      assert.ok(!rows.includes('below'), rows.join(', '));
+      assert.deepStrictEqual(await page.evaluate(() => window.demo_log.context.map(([what]) => what)),
+        ['lost', 'restored']);
+      assert.deepStrictEqual(await page_errors(page, errors), []);
+    } finally {
+      await browser.close();
+      server.stop();
+    }
+  });
 }

@@ -3,10 +3,12 @@
 // each first drawn within half a second of its cut in the music being heard,
 // plays the same samples as the native decode, ends by itself at the music's
 // end, and stops on Q, q, Escape, leaving full screen and a tap, with a
-// play-again screen that a key or a click starts again; where sound needs a
+// play-again screen that a click or a key other than those starts again (the
+// tap: not in WebKit, whose driver has no touch); where sound needs a
 // gesture, or the audio context starts a moment after it is made, the start
 // screen follows; the module that jumps and loops gives the desktop's rows
-// and scenes. No console error anywhere. Also prints the frame rate per
+// and scenes. No error anywhere (the console's, where the driver gives it,
+// and the page's own list in every engine). Also prints the frame rate per
 // scene and the frame size chosen (figures, not checks).
 'use strict';
 const test = require('node:test');
@@ -16,7 +18,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { root, browsers, launch_browser, start_server, open_page, screenshot, wait_in_page, out_dir } =
+const { root, browsers, launch_browser, start_server, open_page, page_errors, screenshot, wait_in_page, out_dir } =
   require('./browser');
 
 const play_order = [1, 2, 3, 4, 7, 6, 5, 9, 8, 10];
@@ -30,7 +32,7 @@ const late_limit = 0.5;
 let server, jumps;
 test.before(async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'demo-web-site-'));
-  const built = path.join(root, 'build-web');
+  const built = process.env.DEMO_WEB_DIR || path.join(root, 'build-web');
   for (const name of fs.readdirSync(built)) fs.symlinkSync(path.join(built, name), path.join(folder, name));
   jumps = JSON.parse(execFileSync(path.join(root, 'build/tests/web_jumping_module'), [path.join(folder, 'jumps.it')]));
   server = await start_server(folder);
@@ -46,7 +48,7 @@ async function with_page(name, url, body, options = {}, before_load = undefined)
   try {
     const { page, errors } = await open_page(browser, url, before_load);
     await body(page);
-    assert.deepStrictEqual(errors, [], 'console errors');
+    assert.deepStrictEqual(await page_errors(page, errors), [], 'errors');
   } finally {
     await browser.close();
   }
@@ -64,25 +66,19 @@ const screen_text = (page) => page.evaluate(() => {
 
 // Runs in the page before its script: reports each change of the demo's
 // state, with the screen's text, on the console ("demo state: waiting |
-// click or press a key").
+// click or press a key") and in window.demo_states (for WebKit, whose driver
+// has no console and where reading it is no gesture).
 function report_states() {
   let last = null;
+  window.demo_states = [];
   setInterval(() => {
     if (!window.demo_log) return;
     const box = document.getElementById('screen');
     const now = `${window.demo_log.state} | ${box && !box.hidden ? box.innerText : ''}`;
-    if (now !== last) console.log(`demo state: ${(last = now)}`);
+    if (now === last) return;
+    console.log(`demo state: ${(last = now)}`);
+    window.demo_states.push([window.demo_log.state, box && !box.hidden ? box.innerText : '']);
   }, 20);
-}
-
-// Resolves once condition() holds (checked here, every 50 ms); rejects after
-// timeout_ms with what it says.
-async function until(condition, timeout_ms, what) {
-  const end = Date.now() + timeout_ms;
-  while (!condition()) {
-    if (Date.now() > end) throw new Error(`timed out after ${timeout_ms / 1000} s waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
 }
 
 // Waits until the demo plays and the listener has heard more than a second.
@@ -162,14 +158,18 @@ for (const name of browsers) {
     });
   });
 
-  test(`${name}: keys, leaving full screen and a tap stop it; a key or a click plays it again`, async () => {
+  test(`${name}: keys, leaving full screen and a tap stop it; a start key or a click plays it again`, async () => {
     await with_page(name, server.url, async (page) => {
       const count = { stops: [] };
       await playing_a_second(page);
       await page.keyboard.press('Escape');
       await stopped_by(page, 'key', count);
       for (const key of ['q', 'Q']) {
-        await page.keyboard.press(key);  // a key on the play-again screen starts it again
+        // The stop keys on the play-again screen start nothing; another key starts it again.
+        for (const stop_key of ['Escape', 'q', 'Q']) await page.keyboard.press(stop_key);
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        assert.strictEqual(await state(page), 'stopped', 'a stop key on the play-again screen started it');
+        await page.keyboard.press('Enter');
         await playing_a_second(page);
         await page.keyboard.press(key);
         await stopped_by(page, 'key', count);
@@ -182,6 +182,11 @@ for (const name of browsers) {
       await page.evaluate(() => document.exitFullscreen());
       await stopped_by(page, 'full screen left', count);
 
+      if (name === 'webkit') {
+        console.log('# webkit: no tap: WebKitGTK\'s WebDriver delivers a touch pointer as mouse events ' +
+          '(no touchstart), and a desktop WebKit has no touch screen to emulate');
+        return;
+      }
       await page.click('#screen');
       await playing_a_second(page);
       await page.touchscreen.tap(400, 300);
@@ -218,7 +223,7 @@ for (const name of browsers) {
       stand_in: 'late', expect: 'playing' },
     { what: 'where sound needs a gesture, the start screen waits for a key', stand_in: 'gesture', expect: 'waiting' },
   ];
-  if (name === 'firefox') {
+  if (name === 'firefox' || name === 'webkit') {
     context_cases.push({ what: 'where the autoplay policy blocks sound, the start screen waits for a key',
       autoplay: false, expect: 'waiting' });
   }
@@ -261,8 +266,17 @@ for (const name of browsers) {
           await playing_a_second(page);
           return;
         }
-        await until(() => shown.some(([state]) => state === 'waiting'), 60000, 'the start screen');
+        // WebKit: the states from the page (a script run by WebDriver is no gesture there).
+        const read_states = async () => {
+          if (name === 'webkit') shown.splice(0, shown.length, ...(await page.evaluate(() => window.demo_states)));
+        };
+        for (const end = Date.now() + 60000; ; await new Promise((resolve) => setTimeout(resolve, 100))) {
+          await read_states();
+          if (shown.some(([state]) => state === 'waiting')) break;
+          if (Date.now() > end) throw new Error('timed out after 60 s waiting for the start screen');
+        }
         await new Promise((resolve) => setTimeout(resolve, 1000));
+        await read_states();
         // The start screen and nothing since (loading's progress comes before it).
         assert.deepStrictEqual(shown.map(([state]) => state).filter((state) => state !== 'loading'), ['waiting']);
         assert.match(shown[shown.length - 1][1], /click or press a key/);

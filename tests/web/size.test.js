@@ -1,13 +1,16 @@
 // The size frames are drawn at: the choice's rules (src/web/page/size_choice.js,
-// run here in node) on a table of cases, and the page's use of them with a
-// stand-in frame clock in each browser: frames that hold 60 per second keep
-// the shown size, slower ones drop to 640x480; ?size forces a size.
+// run here in node) on a table of cases and on a stand-in frame clock, and
+// the page's use of them with a stand-in frame clock in each browser (one
+// launch per browser): frames that hold 60 per second step up to the shown
+// size, slower ones stay at 640x480; ?size forces a size; a resize during
+// the warm-up starts it again for the new shown size.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { root, browsers, launch_browser, start_server, open_page, wait_in_page } = require('./browser');
-const { shown_size, requested_size, size_verdict } = require(path.join(root, 'src/web/page/size_choice.js'));
+const { root, browsers, launch_browser, start_server, open_page, page_errors, wait_in_page } = require('./browser');
+const { shown_size, requested_size, size_verdict, warm_up_start, warm_up_frame } =
+  require(path.join(root, 'src/web/page/size_choice.js'));
 
 const repeat = (count, ms) => new Array(count).fill(ms);
 
@@ -35,53 +38,106 @@ test('the size rules', () => {
 
   const verdicts = [
     // [what, intervals, expected]
-    ['60 per second', repeat(120, 1000 / 60), 'large'],
-    ['144 per second', repeat(120, 1000 / 144), 'large'],
-    ['60 per second after a slow start', [...repeat(30, 200), ...repeat(90, 1000 / 60)], 'large'],
-    ['60 per second with a few misses', [...repeat(30, 17), ...repeat(82, 1000 / 60), ...repeat(8, 33)], 'large'],
-    ['too early to tell', repeat(100, 1000 / 60), null],
-    ['30 per second', repeat(120, 1000 / 30), 'small'],
-    ['20 per second, said early', repeat(40, 50), 'small'],
-    ['60 per second with a tenth and one missed',
-      [...repeat(30, 17), ...repeat(80, 1000 / 60), ...repeat(10, 33)], 'small'],
+    ['60 per second', repeat(60, 1000 / 60), 'holds'],
+    ['144 per second', repeat(60, 1000 / 144), 'holds'],
+    ['60 per second after a slow start', [...repeat(5, 60), ...repeat(45, 1000 / 60)], 'holds'],
+    ['60 per second with a few misses', [...repeat(5, 17), ...repeat(41, 1000 / 60), ...repeat(4, 33)], 'holds'],
+    ['too early to tell', repeat(40, 1000 / 60), null],
+    ['30 per second', repeat(60, 1000 / 30), 'slow'],
+    ['20 per second, said early', repeat(15, 50), 'slow'],
+    ['60 per second with one miss too many', [...repeat(5, 17), ...repeat(40, 1000 / 60), ...repeat(5, 33)], 'slow'],
+    ['2 per second: a second is enough', repeat(3, 500), 'slow'],
+    ['one slow first frame, then 60 per second', [400, ...repeat(49, 1000 / 60)], 'holds'],
   ];
   for (const [what, intervals, expected] of verdicts) assert.strictEqual(size_verdict(intervals), expected, what);
 });
 
+// The warm-up on a stand-in frame clock: each size drawn at takes the frame
+// time given for it. It must end at the largest size that holds, step up
+// only from sizes that hold, and spend no more than a second at a size that
+// does not (640x480 aside, below which there is nothing).
+test('the warm-up steps up while frames hold and never stays a second at a size that does not', () => {
+  const at_60 = 1000 / 60;
+  const cases = [
+    // [what, shown size, frame ms by width (missing: 60 per second), expected {size, done}]
+    ['60 per second everywhere', [1440, 1080], {}, [1440, 1080], 'large'],
+    ['60 per second up to 1024x768', [1440, 1080], { 1280: 30, 1440: 40 }, [1024, 768], 'small'],
+    ['the phone of the report: 1.7 per second above 640x480', [1168, 876],
+      { 800: 590, 1024: 590, 1168: 590 }, [640, 480], 'small'],
+    ['not even 640x480 holds', [1440, 1080], { 640: 50, 800: 70, 1024: 90, 1280: 110, 1440: 130 },
+      [640, 480], 'small'],
+    ['a shown size between the steps', [1064, 798], {}, [1064, 798], 'large'],
+    ['all but the shown size', [1064, 798], { 1064: 25 }, [1024, 768], 'small'],
+  ];
+  for (const [what, shown, slow, expected, done] of cases) {
+    const frame_ms = (size) => slow[size[0]] || at_60;
+    const warm = warm_up_start(shown);
+    const spent = new Map();  // width -> ms drawn at it
+    let time = 0, size = warm.ladder[0], result;
+    for (let frame = 0; frame < 10000; frame++) {
+      time += frame_ms(size);
+      spent.set(size[0], (spent.get(size[0]) || 0) + frame_ms(size));
+      result = warm_up_frame(warm, time);
+      size = result.size;
+      if (result.done) break;
+    }
+    assert.deepStrictEqual([result.size, result.done], [expected, done], what);
+    for (const [width, ms] of spent) {
+      if (width === 640 || !slow[width]) continue;
+      assert.ok(ms <= 1000 + slow[width], `${what}: ${ms} ms drawn at width ${width}, which does not hold`);
+    }
+  }
+});
+
 // A stand-in for the animation frames' clock: requestAnimationFrame calls
-// back with times step_ms apart, whatever the renderer's real speed.
-function frame_clock(step_ms) {
-  return (page) => page.evaluateOnNewDocument((step) => {
-    const real = window.requestAnimationFrame.bind(window);
-    let time = 1000;
-    window.requestAnimationFrame = (callback) => real(() => {
-      time += step;
-      callback(time);
-    });
-  }, step_ms);
+// back with times apart by the milliseconds the address's #frame_ms=N says,
+// whatever the renderer's real speed.
+function frame_clock() {
+  const real = window.requestAnimationFrame.bind(window);
+  const step = Number(new URLSearchParams(location.hash.slice(1)).get('frame_ms'));
+  let time = 1000;
+  window.requestAnimationFrame = (callback) => real(() => {
+    time += step;
+    callback(time);
+  });
 }
 
 let server;
+const launched = new Map();  // engine -> its browser, launched once for all the cases
 test.before(async () => { server = await start_server(); });
-test.after(() => server.stop());
+test.after(async () => {
+  for (const browser of launched.values()) await browser.close();
+  server.stop();
+});
+
+async function browser_for(name) {
+  if (!launched.has(name)) launched.set(name, await launch_browser(name));
+  return launched.get(name);
+}
 
 for (const name of browsers) {
   const cases = [
-    // [what, query, frame clock's step, expected choice, expected size]
-    ['frames at 60 per second keep the shown size', '', 1000 / 60, 'large', [1024, 768]],
-    ['frames at 20 per second drop to 640x480', '', 50, 'small', [640, 480]],
+    // [what, query, frame clock's step, expected choice, expected size, viewport resized to once playing]
+    ['frames at 60 per second keep the shown size', '?case=60', 1000 / 60, 'large', [1024, 768]],
+    ['frames at 20 per second drop to 640x480', '?case=20', 50, 'small', [640, 480]],
     ['?size forces a size whatever the frames', '?size=800x600', 50, 'forced', [800, 600]],
+    ['a resize during the warm-up starts it again at the new shown size', '?case=resize', 1000 / 60, 'large',
+      [800, 600], { width: 800, height: 600 }],
   ];
-  for (const [what, query, step, choice, size] of cases) {
+  for (const [what, query, step, choice, size, resized] of cases) {
     test(`${name}: ${what}`, async () => {
-      const browser = await launch_browser(name);
+      const browser = await browser_for(name);
+      const { page, errors } = await open_page(browser, `${server.url}${query}#frame_ms=${step}`, async (p) => {
+        await p.setViewport({ width: 1024, height: 768 });
+        await p.evaluateOnNewDocument(frame_clock);
+      });
       try {
-        const { page, errors } = await open_page(browser, server.url + query, async (p) => {
-          await p.setViewport({ width: 1024, height: 768 });
-          await frame_clock(step)(p);
-        });
         await wait_in_page(page, () => window.demo_log.state === 'playing', 60000, 'the demo to play');
         const started = await page.evaluate(() => window.demo_log.size);
+        if (resized) {
+          assert.strictEqual(started.choice, 'measuring', 'no warm-up to resize in');
+          await page.setViewport(resized);
+        }
         await wait_in_page(page, () => window.demo_log.size.choice !== 'measuring', 120000, 'the size to be chosen');
         // A few more frames at the chosen size.
         const drawn = await page.evaluate(() => window.demo_log.frames.length);
@@ -95,9 +151,9 @@ for (const name of browsers) {
         assert.strictEqual(chosen.choice, choice);
         assert.deepStrictEqual([chosen.width, chosen.height], size);
         assert.deepStrictEqual(chosen.canvas, size, 'the canvas drawn at');
-        assert.deepStrictEqual(errors, []);
+        assert.deepStrictEqual(await page_errors(page, errors), []);
       } finally {
-        await browser.close();
+        await page.close();
       }
     });
   }

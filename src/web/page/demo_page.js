@@ -9,7 +9,9 @@
 // getPreloadedPackage), which fetches nothing more. Play fetches demo.js,
 // demo.wasm, demo.data (the music and the images), music_decoder.wasm and
 // music_worklet.js; capture mode fetches music_decoder.js in place of the
-// worklet's script and runs the decoder on the main thread.
+// worklet's script and runs the decoder on the main thread. The page in one
+// file (prism-weather.html, for opening from disk) fetches nothing: its files
+// are inside it in base64, and its worklet starts from a data: URL.
 //
 // Play: the music is decoded in our audio worklet (music_worklet.js), which
 // posts the rows entered during each 20 ms step (step k: what tick k reads).
@@ -26,15 +28,16 @@
 // the context suspended and start it a moment later); when neither has
 // happened within half a second the screen asks for a click or a key. Q, q,
 // Escape, leaving full screen, a tap and the timeline's end stop it and show a
-// screen that offers to play again.
+// screen that offers to play again (on a click, a tap or a key other than
+// those that stop it).
 //
 // Size (size_choice.js): frames are drawn at the size the canvas is shown
-// (its 4:3 rectangle in device pixels, at most 1440x1080) while frames hold
-// 60 per second, judged on the animation frames' own times from the first
-// frame of the first play; where they do not, at 640x480 from then on.
-// ?size=WxH (4:3) forces a size, in play and in capture mode (640x480 by
-// default there). A window resized while the large size holds draws at its
-// new shown size.
+// (its 4:3 rectangle in device pixels, at most 1440x1080) where frames hold
+// 60 per second there, judged on the animation frames' own times: a warm-up
+// starts at 640x480 and steps up through larger sizes while each holds,
+// stepping back one at the first that does not (within a second of drawing
+// at it); a resize starts it again. ?size=WxH (4:3) forces a size, in play
+// and in capture mode (640x480 by default there).
 //
 // Capture (?capture): no sound and no animation loop; the script steps the
 // music on decoded samples in the page and window.demo_capture.frame(k) draws
@@ -45,17 +48,23 @@
 // music (the tests' modules).
 //
 // What it records for tests and measures, in window.demo_log: state
-// (loading, waiting, starting, playing, stopped, capture or failed), webgl
+// (loading, waiting, starting, playing, interrupted, stopped, capture or
+// failed), webgl
 // (the context's version, 2 or 1), progress ([ms since the page opened,
 // bytes arrived] per update shown), loaded_ms (every file arrived),
 // ready_ms (emscripten's runtime ready), first_frame_ms, size ({choice: forced,
 // shown, measuring, large or small; width; height}), frames ([heard seconds,
-// scene] per frame drawn), marks (per tick: [k, order, row], where the step
+// scene, seconds of music the ticks run before it have reached] per frame
+// drawn), marks (per tick: [k, order, row], where the step
 // ended), rows (per row entered: [k, order, row]), scenes ([k, scene] per
 // tick that changed it), stops (why each play ended), audio_hash (SHA-256
-// of the first keep_audio seconds the worklet decoded, with ?keep_audio=S).
+// of the first keep_audio seconds the worklet decoded, with ?keep_audio=S),
+// errors (each error reported, uncaught exception and unhandled rejection),
+// context (['lost' or 'restored', ms] per change of the WebGL context).
 // Failures: no WebGL, no AudioWorklet (or not a secure context), or a failed
-// load each leave a sentence on the screen and a console error for the last.
+// load each leave a sentence on the screen and an error for the last; a file
+// that does not arrive (an HTTP error, a dropped connection, a short body)
+// is named, and a click or a key fetches again what is missing.
 (function () {
 'use strict';
 
@@ -75,9 +84,24 @@ const fill = document.getElementById('fill');
 
 const demo_log = {
   state: 'loading', progress: [], loaded_ms: null, ready_ms: null, first_frame_ms: null, size: null,
-  frames: [], marks: [], rows: [], scenes: [], stops: [], audio_hash: null,
+  frames: [], marks: [], rows: [], scenes: [], stops: [], audio_hash: null, errors: [], context: [],
 };
 window.demo_log = demo_log;
+
+// Errors go to the console and into demo_log.errors, where a driver without
+// the console (classic WebDriver) reads them, with the page's uncaught
+// exceptions and unhandled rejections.
+function report_error(text) {
+  demo_log.errors.push(text);
+  console.error(text);
+}
+window.addEventListener('error', (event) => demo_log.errors.push('uncaught: ' + event.message));
+window.addEventListener('unhandledrejection', (event) => demo_log.errors.push('unhandled: ' + event.reason));
+
+// The gesture the screens ask for: a tap on a touch screen (a coarse
+// pointer), a click or a key elsewhere.
+const gesture_words = window.matchMedia && window.matchMedia('(pointer: coarse)').matches ?
+  'tap' : 'click or press a key';
 
 function show_screen(html) {
   bar.hidden = true;
@@ -97,6 +121,7 @@ function missing_feature() {
 
 function fail(text) {
   demo_log.state = 'failed';
+  document.documentElement.classList.remove('playing');
   show_screen(text);
 }
 
@@ -129,20 +154,52 @@ function show_progress() {
   demo_log.progress.push([Math.round(performance.now()), got]);
 }
 
-// The whole file, its bytes counted into the progress as they arrive.
+// A file that did not arrive whole: its name and why, for the sentence.
+function load_error(name, why) {
+  const error = new Error(`${name}: ${why}`);
+  error.file = name;
+  error.why = why;
+  return error;
+}
+
+// The whole file, its bytes counted into the progress as they arrive. Rejects
+// with a load_error for an answer other than 200, a dropped connection, 15 s
+// without a byte, or a body shorter than the size index.html gives.
 async function fetch_counted(name) {
-  const response = await fetch(name);
-  if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-  const reader = response.body.getReader();
+  arrived[name] = 0;
   const chunks = [];
   let length = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    chunks.push(value);
-    length += value.length;
-    arrived[name] = length;
-    show_progress();
+  // A connection dropped half-way may leave the body waiting for good
+  // (WebKit): no byte for stall_ms ends the fetch.
+  const stall_ms = 15000;
+  const abort = new AbortController();
+  let stalled = false;
+  let watch = null;
+  const rewatch = () => {
+    clearTimeout(watch);
+    watch = setTimeout(() => { stalled = true; abort.abort(); }, stall_ms);
+  };
+  try {
+    rewatch();
+    const response = await fetch(name, { signal: abort.signal });
+    if (!response.ok) throw load_error(name, `HTTP ${response.status}`);
+    const reader = response.body.getReader();
+    for (;;) {
+      rewatch();
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      arrived[name] = length;
+      show_progress();
+    }
+  } catch (error) {
+    throw error.file ? error : load_error(name, stalled ? 'nothing came for 15 s' : 'the connection failed');
+  } finally {
+    clearTimeout(watch);
+  }
+  if (file_sizes[name] && length < file_sizes[name]) {
+    throw load_error(name, `${length} of its ${file_sizes[name]} bytes came`);
   }
   const whole = new Uint8Array(length);
   let at = 0;
@@ -151,6 +208,38 @@ async function fetch_counted(name) {
     at += chunk.length;
   }
   return whole;
+}
+
+// The page in one file (prism-weather.html, for opening from disk, where
+// nothing may be fetched) carries its files as base64 in script elements.
+const packed_files = {};  // name -> base64
+for (const element of document.querySelectorAll('script[type="application/x-demo-file"]')) {
+  packed_files[element.dataset.name] = element.textContent;
+  element.remove();
+}
+const one_file = Object.keys(packed_files).length > 0;
+
+function base64_bytes(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// The files not yet here, all at once (taken from the page in one file).
+function fetch_missing() {
+  if (one_file) {
+    for (const name of wanted_files) {
+      if (!packed_files[name]) return Promise.reject(load_error(name, 'it is not in this page'));
+      files[name] = files[name] || base64_bytes(packed_files[name]);
+      arrived[name] = files[name].length;
+    }
+    show_progress();
+    return Promise.resolve();
+  }
+  return Promise.all(wanted_files.filter((name) => !files[name]).map(async (name) => {
+    files[name] = await fetch_counted(name);
+  }));
 }
 
 function script_url(bytes) {
@@ -175,7 +264,7 @@ function music_bytes() {
 
 // ---- Size -----------------------------------------------------------------
 
-const sizing = { intervals: [], last_time: null };
+let warm = null;  // the warm-up's state (size_choice.js) while the size is chosen
 
 function set_size(width, height, choice) {
   if (demo_log.size && demo_log.size.width === width && demo_log.size.height === height) {
@@ -186,29 +275,40 @@ function set_size(width, height, choice) {
   demo_log.size = { choice, width, height };
 }
 
+function shown_now() {
+  return shown_size(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
+}
+
+// The size to open with; a warm-up starts at 640x480 where the shown size is
+// larger.
 function first_size() {
   const forced = requested_size(params.get('size'));
   if (forced) return { choice: 'forced', size: forced };
   if (capture) return { choice: 'forced', size: [640, 480] };
-  const shown = shown_size(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
+  const shown = shown_now();
   if (shown[0] <= 640) return { choice: 'shown', size: shown };
-  return { choice: 'measuring', size: shown };
+  warm = warm_up_start(shown);
+  return { choice: 'measuring', size: warm.ladder[0] };
 }
 
-// Called at each animation frame drawn with its time.
+// Called at each animation frame drawn, with its time.
 function judge_size(time) {
-  if (demo_log.size.choice !== 'measuring') return;
-  if (sizing.last_time !== null) sizing.intervals.push(time - sizing.last_time);
-  sizing.last_time = time;
-  const verdict = size_verdict(sizing.intervals);
-  if (verdict === 'large') set_size(demo_log.size.width, demo_log.size.height, 'large');
-  else if (verdict === 'small') set_size(640, 480, 'small');
+  if (!warm || warm.done) return;
+  const { size, done } = warm_up_frame(warm, time);
+  set_size(size[0], size[1], done || 'measuring');
 }
 
+// A new shown size starts a new warm-up, from 640x480 (not for a forced size).
 window.addEventListener('resize', () => {
-  if (!demo_log.size || (demo_log.size.choice !== 'large' && demo_log.size.choice !== 'measuring')) return;
-  const shown = shown_size(window.innerWidth, window.innerHeight, window.devicePixelRatio || 1);
-  set_size(shown[0], shown[1], demo_log.size.choice);
+  if (!demo_log.size || demo_log.size.choice === 'forced') return;
+  const shown = shown_now();
+  if (shown[0] <= 640) {
+    warm = null;
+    set_size(shown[0], shown[1], 'shown');
+    return;
+  }
+  warm = warm_up_start(shown);
+  set_size(warm.ladder[0][0], warm.ladder[0][1], 'measuring');
 });
 
 // ---- Play -----------------------------------------------------------------
@@ -219,7 +319,7 @@ const play = {
   worklet_loaded: false,
   marks: [],        // marks[k] = the positions step k - 1 entered (order << 16 | row)
   start_frame: null,
-  heard: -1,        // the last sample heard_sample gave in this play
+  heard_seconds: -Infinity,  // the last context time heard_sample was given in this play
   next_tick: 1,
   entered_full_screen: false,
 };
@@ -234,20 +334,16 @@ const play = {
 // heard clock is currentTime and the latency is never asked for.
 const output_latency_asked = !/\bFirefox\//.test(navigator.userAgent);
 
-// The music sample the listener hears now, or -1 before the first one.
-// Never less than the last one given: output timestamps may step back by a
-// few milliseconds now and then.
+// The music sample the listener hears now, or -1 before the first one;
+// never less than the last one given (heard_clock.js).
 function heard_sample() {
   if (play.start_frame === null) return -1;
-  let seconds = play.context.currentTime;
-  if (output_latency_asked) {
-    const stamp = play.context.getOutputTimestamp();
-    let heard = stamp.contextTime;
-    if (stamp.performanceTime > 0) heard += (performance.now() - stamp.performanceTime) / 1000;
-    seconds = Math.min(heard, seconds);
-  }
-  play.heard = Math.max(play.heard, seconds * play.context.sampleRate - play.start_frame);
-  return play.heard;
+  play.heard_seconds = heard_seconds({
+    current_time: play.context.currentTime,
+    stamp: output_latency_asked ? play.context.getOutputTimestamp() : null,
+    now: performance.now(),
+  }, play.heard_seconds);
+  return Math.max(-1, play.heard_seconds * play.context.sampleRate - play.start_frame);
 }
 
 // Hands over the rows step k - 1 entered and runs tick k; false at the end.
@@ -272,7 +368,7 @@ function play_frame(time) {
   }
   Module._web_draw();
   if (demo_log.first_frame_ms === null) demo_log.first_frame_ms = Math.round(performance.now());
-  demo_log.frames.push([Math.max(heard, 0) / rate, Module._web_scene()]);
+  demo_log.frames.push([Math.max(heard, 0) / rate, Module._web_scene(), ((play.next_tick - 1) * step_frames) / rate]);
   judge_size(time);
   requestAnimationFrame(play_frame);
 }
@@ -290,29 +386,37 @@ function on_worklet_message(event) {
       demo_log.audio_hash = Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
     });
   } else if (data.error) {
-    console.error('music: ' + data.error);
+    report_error('music: ' + data.error);
   }
 }
 
+// Called in the handler of a gesture (gesture true) or where sound may start
+// without one. resume() comes first: asking for full screen consumes the
+// user's activation in WebKit, and a resume() called after it never settles.
 async function start(gesture) {
+  const resumed = play.context.resume();
+  if (warm) warm.last_time = null;  // a warm-up cut short by a stop goes on from this play's frames
   demo_log.state = 'starting';
   screen_box.hidden = true;
   if (gesture && document.documentElement.requestFullscreen) {
-    document.documentElement.requestFullscreen().then(
-      () => { play.entered_full_screen = true; },
-      () => {});
+    document.documentElement.requestFullscreen().then(() => {
+      play.entered_full_screen = true;
+      // Landscape where the browser grants it (phones in full screen); refused elsewhere.
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    }, () => {});
   }
+  document.documentElement.classList.add('playing');
   try {
-    await play.context.resume();
+    await resumed;
   } catch (error) {
-    console.error('audio: ' + error);
+    report_error('audio: ' + error);
     fail('The music could not be started.');
     return;
   }
   const music = music_bytes();
   play.marks = [];
   play.start_frame = null;
-  play.heard = -1;
+  play.heard_seconds = -Infinity;
   play.next_tick = 1;
   demo_log.frames = [];
   demo_log.marks = [];
@@ -339,23 +443,42 @@ function stop(reason) {
   if (demo_log.state !== 'playing') return;
   demo_log.state = 'stopped';
   demo_log.stops.push(reason);
+  document.documentElement.classList.remove('playing');
   play.node.port.postMessage('stop');
   play.node.disconnect();
   play.node = null;
   play.context.suspend();
   if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
   play.entered_full_screen = false;
-  show_screen('<p>the end</p><p class="hint">click or press a key to play again</p>');
+  show_screen(`<p>the end</p><p class="hint">${gesture_words} to play again</p>`);
 }
 
 function waiting() {
   return demo_log.state === 'waiting' || demo_log.state === 'stopped';
 }
 
+// WebKit's 'interrupted' audio (a phone call, another app taking the sound):
+// the play stays where it is and a hint asks for a gesture, which resumes
+// it; the browser may also resume it by itself.
+function on_audio_state() {
+  if (play.context.state === 'interrupted' && demo_log.state === 'playing') {
+    demo_log.state = 'interrupted';
+    show_screen(`<p class="hint">${gesture_words} to go on</p>`);
+  } else if (play.context.state === 'running' && demo_log.state === 'interrupted') {
+    demo_log.state = 'playing';
+    screen_box.hidden = true;
+    requestAnimationFrame(play_frame);
+  }
+}
+
+function resume_interrupted() {
+  play.context.resume().catch(() => {});
+}
+
 function ask_for_a_gesture() {
   if (demo_log.state !== 'loading') return;
   demo_log.state = 'waiting';
-  show_screen('<p class="hint">click or press a key</p>');
+  show_screen(`<p class="hint">${gesture_words}</p>`);
 }
 
 // Starts without a gesture where the browser lets sound start (see the top).
@@ -382,22 +505,36 @@ function start_when_allowed() {
 }
 
 async function set_up_play() {
+  // Safari's audio session: 'playback' plays through the iPhone's silent
+  // switch, which otherwise mutes Web Audio. Other browsers have none.
+  if (navigator.audioSession) navigator.audioSession.type = 'playback';
   play.context = new AudioContext({ sampleRate: rate, latencyHint: 'playback' });
   try {
-    await play.context.audioWorklet.addModule(script_url(files['music_worklet.js']));
+    // A data: URL in the page in one file: from file:// Chromium refuses a blob: worklet.
+    await play.context.audioWorklet.addModule(one_file ?
+      'data:text/javascript;base64,' + packed_files['music_worklet.js'] : script_url(files['music_worklet.js']));
   } catch (error) {
-    console.error('audio: ' + error);
+    report_error('audio: ' + error);
     fail('The music could not be started.');
     return;
   }
+  // The stop keys stop a play and start none: on the play-again screen they
+  // may still be held or pressed again after the stop.
+  const stop_key = (event) => event.key === 'Escape' || event.key === 'q' || event.key === 'Q';
   document.addEventListener('keydown', (event) => {
     if (demo_log.state === 'playing') {
-      if (event.key === 'Escape' || event.key === 'q' || event.key === 'Q') stop('key');
-    } else if (waiting() && !event.repeat) {
+      if (stop_key(event)) stop('key');
+    } else if (demo_log.state === 'interrupted') {
+      resume_interrupted();
+    } else if (waiting() && !event.repeat && !stop_key(event)) {
       start(true);
     }
   });
-  screen_box.addEventListener('click', () => { if (waiting()) start(true); });
+  screen_box.addEventListener('click', () => {
+    if (demo_log.state === 'interrupted') resume_interrupted();
+    else if (waiting()) start(true);
+  });
+  play.context.addEventListener('statechange', on_audio_state);
   // A tap stops the demo; its default is cancelled so that the click a
   // browser makes of it does not start it again on the play-again screen.
   document.addEventListener('touchstart', (event) => {
@@ -487,7 +624,7 @@ async function set_up_capture() {
       wasmBinary: files['music_decoder.wasm'], print: () => {}, printErr: () => {},
     });
   } catch (error) {
-    console.error('music: ' + error);
+    report_error('music: ' + error);
     fail('The music could not be loaded.');
     return;
   }
@@ -497,7 +634,7 @@ async function set_up_capture() {
   const loaded = decoder._music_decoder_open(at, music.length);
   decoder._free(at);
   if (!loaded) {
-    console.error('music: the module could not be loaded');
+    report_error('music: the module could not be loaded');
     fail('The music could not be loaded.');
     return;
   }
@@ -507,6 +644,25 @@ async function set_up_capture() {
   window.demo_capture = { frame: capture_frame, stills: capture_stills, scene: () => Module._web_scene() };
   demo_log.state = 'capture';
 }
+
+// ---- A lost WebGL context ------------------------------------------------
+
+// Browsers drop a page's WebGL context when memory is short, the GPU resets
+// or the tab is parked. The music and the timeline go on (frames drawn
+// meanwhile are lost); cancelling the loss's default lets the browser
+// restore the context, and then web_restore builds what lived in it again,
+// so that the next frame is the moment's.
+canvas.addEventListener('webglcontextlost', (event) => {
+  event.preventDefault();
+  demo_log.context.push(['lost', Math.round(performance.now())]);
+});
+canvas.addEventListener('webglcontextrestored', () => {
+  demo_log.context.push(['restored', Math.round(performance.now())]);
+  if (!Module._web_restore(demo_log.size.width, demo_log.size.height)) {
+    report_error('webgl: the context could not be made again');
+    fail('This demo needs WebGL, which this browser does not offer.');
+  }
+});
 
 // ---- Start-up -------------------------------------------------------------
 
@@ -538,22 +694,49 @@ window.Module = Module;  // emscripten's script picks it up by that name
 // waits until the screen has been drawn once.
 (async function load() {
   show_progress();
-  const fetched = Promise.all(wanted_files.map(async (name) => { files[name] = await fetch_counted(name); }));
+  const fetched = fetch_missing();
+  // A fetch may fail while the check below waits: handled here at once (no
+  // unhandled rejection), reported by finish_loading.
+  fetched.catch(() => {});
   await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
   const missing = missing_feature();
   if (missing) {
-    fetched.catch(() => {});
     fail(missing);
     return;
   }
+  finish_loading(fetched);
+})();
+
+// Once every file is here, runs emscripten's script; a file that did not
+// come leaves a sentence naming it and a click or a key fetches again what is
+// missing (the files already here are kept).
+async function finish_loading(fetched) {
   try {
     await fetched;
+  } catch (error) {
+    report_error('load: ' + error.message);
+    demo_log.state = 'failed';
+    show_screen(`<p>${error.file} did not arrive (${error.why}).</p>` +
+      `<p class="hint">${gesture_words} to try again</p>`);
+    const again = () => {
+      screen_box.removeEventListener('click', again);
+      document.removeEventListener('keydown', again);
+      demo_log.state = 'loading';
+      bar.hidden = false;
+      show_progress();
+      finish_loading(fetch_missing());
+    };
+    screen_box.addEventListener('click', again);
+    document.addEventListener('keydown', again);
+    return;
+  }
+  try {
     demo_log.loaded_ms = Math.round(performance.now());
     Module.wasmBinary = files['demo.wasm'];
     await run_script(files['demo.js']);
   } catch (error) {
-    console.error('load: ' + error);
+    report_error('load: ' + error);
     fail('The demo could not be loaded.');
   }
-})();
+}
 })();
