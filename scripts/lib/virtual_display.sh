@@ -1,5 +1,5 @@
 # Sourced by scripts/test and the end-to-end scripts: when DISPLAY is unset,
-# start_virtual_display FIRST LAST starts a 640x480 Xvfb on the first free
+# start_virtual_display FIRST LAST [WxH] starts a 640x480 (or WxH) Xvfb on the first free
 # display number in FIRST..LAST (no reset when its last client leaves, so a
 # demo started right after another one ends finds it), waits until it answers,
 # exports DISPLAY and sets xvfb_pid for the caller to kill. A server that dies
@@ -12,7 +12,7 @@ start_virtual_display() {
   local n
   for n in $(seq "$1" "$2"); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${3:-640x480}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
       if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
