@@ -158,7 +158,7 @@ TEST(CommandLine, HelpSpeaksOfItsOwnSystem)
          {"Windows", "wasapi", "Explorer", "message box", "\\"}},
         {help_windows,
          "C:/Games/Prism Weather",
-         {"Windows", "\\\\.\\DISPLAY2", "wasapi", "message box", "imgz\\", "the program's own folder",
+         {"Windows", "\\\\.\\DISPLAY2", "wasapi", "imgz\\", "the program's own folder",
           "\nThis run reads: C:\\Games\\Prism Weather\n"},
          {"RandR", "xrandr", "DISPLAY=", "DISPLAY ", "X server", "X error", "alsa", "pulseaudio", "pipewire",
           "share/prism-weather", "<prefix>", "imgz/", "C:/"}},

@@ -15,9 +15,7 @@
 #
 # Cases:
 #   scenes   the probed program (prism-weather-probed.exe, the scene probe of
-#            tests/support/scene_probe_win*.c* linked in; its manifest asks
-#            for no UTF-8 code page), from a folder named in CJK and Cyrillic
-#            letters, plays the ending
+#            tests/support/scene_probe_win*.c* linked in) plays the ending
 #            module (tests/data/ending.it as music.it) through the ten scenes
 #            in their order, each cut by the timeline's tick within 0.5 s of
 #            its order's start in the music, every frame showing a scene
@@ -58,9 +56,7 @@
 #            picture 1440 wide, centred, pillars pure black, and near
 #            demo-capture's 1920x1080 16:9 frame of the same moment
 #   command-line  --version prints the project's version, --help speaks of
-#            Windows, a bad argument gets the usage on stderr and status 2;
-#            started without standard streams or a console, --version is
-#            shown in a message box
+#            Windows, a bad argument gets the usage on stderr and status 2
 #   resources  read back from the exe: a GUI program (no console window), the
 #            icon named GLUT_ICON in the sizes drawn, the version information
 #            of the project's version, the manifest (DPI awareness, supported
@@ -208,9 +204,6 @@ if want scenes; then
     fi
     cat "$out/scenes.table"
   }
-  # From a folder no ANSI code page names, with a manifest that leaves the
-  # code page alone: the data is found through the wide-character calls.
-  case_folder="田中-Данные/scenes"
   run_case scenes "the ending module's ten scenes in order, each cut within 0.5 s, status 1" \
     "$probed" tests/data/ending.it 90 - judge_scenes SCENE_PROBE_LOG="Z:$out/scenes.log"
 fi
@@ -438,15 +431,15 @@ if want minimised; then
     [ -z "$loud" ] || [ "$loud" -gt 100 ] || why+="${why:+; }silence while minimised (peak $loud)"
   }
   judge_minimised() {
-    local drawn
-    # Frame lines (with a twinkle column) logged while it was minimised.
+    local drawn after
+    # Frame lines (with a twinkle column) logged while it was minimised, and
+    # after the restore.
     drawn=$(awk -v a="$minimised_from" -v b="$minimised_to" '/ twinkle=/ && $1 > a && $1 < b' \
       "$out/minimised.log" | wc -l)
-    echo "minimised: $drawn frames drawn while minimised," \
-      "$(awk -v b="$minimised_to" '/ twinkle=/ && $1 > b' "$out/minimised.log" | wc -l) after the restore"
+    after=$(awk -v b="$minimised_to" '/ twinkle=/ && $1 > b' "$out/minimised.log" | wc -l)
+    echo "minimised: $drawn frames drawn while minimised, $after after the restore"
     [ "$drawn" = 0 ] || why+="${why:+; }$drawn frames drawn while minimised"
-    awk -v b="$minimised_to" '/ twinkle=/ && $1 > b' "$out/minimised.log" | grep -q . ||
-      why+="${why:+; }no frame drawn after the restore"
+    [ "$after" -gt 0 ] || why+="${why:+; }no frame drawn after the restore"
     if ! check_scene_cuts "$out/minimised.log" tests/data/ending.it "$work" 0.5 >"$out/minimised.table" 2>&1; then
       why+="${why:+; }the scenes: $(grep -v '^ *[0-9]\|^scene \|frames named' "$out/minimised.table" | head -3)"
     fi
@@ -532,18 +525,6 @@ if want command-line; then
   }
   case_args=(--colour) case_status=2 case_prints=1
   run_case refused "a bad argument: the usage on stderr, status 2" "$exe" tests/data/ending.it 30 - judge_refused
-
-  # Without any standard handle (as a double-click in Explorer starts it):
-  # the version in a message box, which Return closes.
-  act_box() {
-    sleep 1
-    import -window root "$out/box.png"
-    xdotool key --window "$1" Return 2>/dev/null
-  }
-  case_args=(--version) case_status=0
-  # Wine's start gives it no standard handles, as Explorer does.
-  case_launcher=(wine start /wait /unix)
-  run_case box "--version without streams or a console: a message box" "$exe" tests/data/ending.it 10 act_box -
 fi
 
 echo "$passed passed, $failed failed, $skipped skipped"

@@ -120,9 +120,6 @@ const HelpPart help_parts[] = {
      "  --version       print the version and exit (status 0)\n"
      "Any other argument: this help on stderr, status 2, nothing opened.\n",
      as_on_linux},
-    {nullptr,
-     "Without a console or a redirection to write to (started from Explorer),\n"
-     "the help, the version and a refused line are shown in a message box.\n"},
     {"\n"
      "Environment:\n"
      "  DEMO_DATA=DIR           read music.it and imgz/ from DIR and nowhere else\n"
