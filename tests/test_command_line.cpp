@@ -135,4 +135,45 @@ TEST(CommandLine, HelpNamesTheOptionsTheEnvironmentAndTheDataFolder)
     EXPECT_EQ(usage_text("C:\\games\\prism-weather.exe", ".").rfind("Usage: prism-weather.exe ", 0), 0u);
 }
 
+// Each system's help from the one table: the same options and variables, the
+// words of its own system only, no line over 80 columns.
+TEST(CommandLine, HelpSpeaksOfItsOwnSystem)
+{
+    struct Case {
+        HelpSystem system;
+        const char* folder;
+        std::vector<std::string> said;
+        std::vector<std::string> unsaid;
+    };
+    const std::vector<std::string> both = {"--window",        "--monitor NAME",   "--help",
+                                           "--version",       "DEMO_DATA",        "DEMO_WINDOW",
+                                           "DEMO_MONITOR",    "DEMO_VERBOSE",     "DEMO_TRUST_GAME_MODE",
+                                           "DEMO_DRAW_ALL",   "VIEWING_GAMMA",    "DEMO_TEST_STALL_SECONDS",
+                                           "SDL_AUDIODRIVER", "working directory"};
+    const Case cases[] = {
+        {help_linux,
+         "/usr/share/prism-weather",
+         {"RandR", "xrandr --listmonitors", "DISPLAY", "alsa", "share/prism-weather", "imgz/",
+          "\nThis run reads: /usr/share/prism-weather\n"},
+         {"Windows", "wasapi", "Explorer", "message box", "\\"}},
+        {help_windows,
+         "C:/Games/Prism Weather",
+         {"Windows", "\\\\.\\DISPLAY2", "wasapi", "imgz\\", "the program's own folder",
+          "\nThis run reads: C:\\Games\\Prism Weather\n"},
+         {"RandR", "xrandr", "DISPLAY=", "DISPLAY ", "X server", "X error", "alsa", "pulseaudio", "pipewire",
+          "share/prism-weather", "<prefix>", "imgz/", "C:/"}},
+    };
+    for (const Case& c : cases) {
+        const std::string help = usage_text("prism-weather.exe", c.folder, c.system);
+        EXPECT_EQ(help.rfind("Usage: prism-weather.exe [--window] [--monitor NAME]\n", 0), 0u) << help;
+        for (const std::string& word : both) EXPECT_NE(help.find(word), std::string::npos) << c.system << " " << word;
+        for (const std::string& word : c.said) EXPECT_NE(help.find(word), std::string::npos) << c.system << " " << word;
+        for (const std::string& word : c.unsaid)
+            EXPECT_EQ(help.find(word), std::string::npos) << c.system << " " << word << "\n" << help;
+        size_t start = 0;
+        for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 80u) << c.system << " " << help.substr(start, end - start);
+    }
+}
+
 TEST(CommandLine, VersionIsTheProjectsVersion) { EXPECT_EQ(version_text(), "prism-weather 1.0.0\n"); }

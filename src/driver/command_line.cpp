@@ -87,53 +87,109 @@ void add_environment(CommandLine& line, const char* demo_window, const char* dem
 
 std::string version_text() { return std::string("prism-weather ") + DEMO_VERSION + "\n"; }
 
-std::string usage_text(const char* program_path, const std::string& data_folder)
+namespace {
+
+// One part of the help as each system prints it, every line ended. A null
+// text leaves the part out on that system; `as_on_linux` takes Linux's.
+struct HelpPart {
+    const char* linux_text;
+    const char* windows_text;
+};
+const char* const as_on_linux = "";
+
+// The help after its synopsis, in order; the data folder this run reads
+// follows the last part.
+const HelpPart help_parts[] = {
+    {"Prism Weather, a real-time audiovisual demo: its music and ten scenes,\n"
+     "full screen.\n"
+     "It ends by itself at the end of the music, or at once on Escape, Q or q\n"
+     "(exit status 1 either way).\n"
+     "\n"
+     "Options:\n"
+     "  --window        play in a 640x480 window instead of full screen\n"
+     "                  (as DEMO_WINDOW=1)\n",
+     as_on_linux},
+    {"  --monitor NAME  fill this monitor: a RandR monitor's name, or its number\n"
+     "                  from 0 as 'xrandr --listmonitors' shows it; also\n"
+     "                  --monitor=NAME (as DEMO_MONITOR=NAME, which it overrides)\n",
+     "  --monitor NAME  fill this monitor: its device name as Windows gives it\n"
+     "                  (\\\\.\\DISPLAY2), or its number from 0 in the order Windows\n"
+     "                  lists the monitors; also --monitor=NAME (as\n"
+     "                  DEMO_MONITOR=NAME, which it overrides)\n"},
+    {"  --help          print this help and exit (status 0)\n"
+     "  --version       print the version and exit (status 0)\n"
+     "Any other argument: this help on stderr, status 2, nothing opened.\n",
+     as_on_linux},
+    {"\n"
+     "Environment:\n"
+     "  DEMO_DATA=DIR           read music.it and imgz/ from DIR and nowhere else\n"
+     "  DEMO_WINDOW=1           as --window\n"
+     "  DEMO_MONITOR=NAME       as --monitor NAME\n",
+     "\n"
+     "Environment:\n"
+     "  DEMO_DATA=DIR           read music.it and imgz\\ from DIR and nowhere else\n"
+     "  DEMO_WINDOW=1           as --window\n"
+     "  DEMO_MONITOR=NAME       as --monitor NAME\n"},
+    {"  DEMO_VERBOSE=1          one line on stderr for an end nobody asked for,\n"
+     "                          for GLUT's warnings, for an X error of an optional\n"
+     "                          request, for the renderer and the presentation\n"
+     "                          path, and for a music.it or imgz/ that is missing\n"
+     "                          or unreadable\n",
+     "  DEMO_VERBOSE=1          one line on stderr for an end nobody asked for,\n"
+     "                          for GLUT's warnings, for the renderer and the\n"
+     "                          presentation path, and for a music.it or imgz\\\n"
+     "                          that is missing or unreadable\n"},
+    {"  DEMO_TRUST_GAME_MODE=1  keep the 640x480 mode whenever GLUT enters it,\n"
+     "                          without checking that the screen changed\n"
+     "  DEMO_DRAW_ALL=1         draw every object, even those that change no pixel\n"
+     "  VIEWING_GAMMA=G         correct images that declare their gamma for a\n"
+     "                          display of gamma G (a positive number)\n"
+     "  DEMO_TEST_STALL_SECONDS=S  a test hook: the first frame drawn S seconds\n"
+     "                          after start-up never returns\n",
+     as_on_linux},
+    {"  DISPLAY                 the X server to show the demo on\n", nullptr},
+    {"  SDL_AUDIODRIVER         the sound output (pulseaudio, pipewire, alsa, ...)\n",
+     "  SDL_AUDIODRIVER         the sound output (wasapi, directsound, winmm, ...)\n"},
+    {"\n"
+     "Data: music.it and the 25 images of imgz/ are read from one folder, the\n"
+     "first of:\n"
+     "  1. DEMO_DATA, when set and not empty;\n"
+     "  2. the working directory, when it holds music.it or imgz/;\n"
+     "  3. the program's own data folder: <prefix>/share/prism-weather for an\n"
+     "     installed program (<prefix> is the folder above the program's own),\n"
+     "     the source tree's data/ for a program in its build directory.\n",
+     "\n"
+     "Data: music.it and the 25 images of imgz\\ are read from one folder, the\n"
+     "first of:\n"
+     "  1. DEMO_DATA, when set and not empty;\n"
+     "  2. the working directory, when it holds music.it or imgz\\;\n"
+     "  3. the program's own folder, where the zip puts them beside it.\n"},
+    {"Nothing is taken from a second folder. Without music.it the title plays,\n"
+     "silent, until a quit key; without an image its cards are drawn untextured.\n"
+     "This run reads: ",
+     as_on_linux},
+};
+
+// A path as the system writes it: Windows separates folders with '\\'.
+std::string shown_path(std::string path, HelpSystem system)
+{
+    if (system == help_windows)
+        for (char& c : path)
+            if (c == '/') c = '\\';
+    return path;
+}
+
+}  // namespace
+
+std::string usage_text(const char* program_path, const std::string& data_folder, HelpSystem system)
 {
     const std::string name = program_name(program_path);
-    return "Usage: " + name + " [--window] [--monitor NAME]\n" + "       " + name + " --help | --version\n" +
-        "Prism Weather, a real-time audiovisual demo: its music and ten scenes,\n"
-        "full screen.\n"
-        "It ends by itself at the end of the music, or at once on Escape, Q or q\n"
-        "(exit status 1 either way).\n"
-        "\n"
-        "Options:\n"
-        "  --window        play in a 640x480 window instead of full screen\n"
-        "                  (as DEMO_WINDOW=1)\n"
-        "  --monitor NAME  fill this monitor: a RandR monitor's name, or its number\n"
-        "                  from 0 as 'xrandr --listmonitors' shows it; also\n"
-        "                  --monitor=NAME (as DEMO_MONITOR=NAME, which it overrides)\n"
-        "  --help          print this help and exit (status 0)\n"
-        "  --version       print the version and exit (status 0)\n"
-        "Any other argument: this help on stderr, status 2, nothing opened.\n"
-        "\n"
-        "Environment:\n"
-        "  DEMO_DATA=DIR           read music.it and imgz/ from DIR and nowhere else\n"
-        "  DEMO_WINDOW=1           as --window\n"
-        "  DEMO_MONITOR=NAME       as --monitor NAME\n"
-        "  DEMO_VERBOSE=1          one line on stderr for an end nobody asked for,\n"
-        "                          for GLUT's warnings, for an X error of an optional\n"
-        "                          request, for the renderer and the presentation\n"
-        "                          path, and for a music.it or imgz/ that is missing\n"
-        "                          or unreadable\n"
-        "  DEMO_TRUST_GAME_MODE=1  keep the 640x480 mode whenever GLUT enters it,\n"
-        "                          without checking that the screen changed\n"
-        "  DEMO_DRAW_ALL=1         draw every object, even those that change no pixel\n"
-        "  VIEWING_GAMMA=G         correct images that declare their gamma for a\n"
-        "                          display of gamma G (a positive number)\n"
-        "  DEMO_TEST_STALL_SECONDS=S  a test hook: the first frame drawn S seconds\n"
-        "                          after start-up never returns\n"
-        "  DISPLAY                 the X server to show the demo on\n"
-        "  SDL_AUDIODRIVER         the sound output (pulseaudio, pipewire, alsa, ...)\n"
-        "\n"
-        "Data: music.it and the 25 images of imgz/ are read from one folder, the\n"
-        "first of:\n"
-        "  1. DEMO_DATA, when set and not empty;\n"
-        "  2. the working directory, when it holds music.it or imgz/;\n"
-        "  3. the program's own data folder: <prefix>/share/prism-weather for an\n"
-        "     installed program (<prefix> is the folder above the program's own),\n"
-        "     the source tree's data/ for a program in its build directory.\n"
-        "Nothing is taken from a second folder. Without music.it the title plays,\n"
-        "silent, until a quit key; without an image its cards are drawn untextured.\n"
-        "This run reads: " +
-        data_folder + "\n";
+    std::string text = "Usage: " + name + " [--window] [--monitor NAME]\n" + "       " + name + " --help | --version\n";
+    for (const HelpPart& part : help_parts) {
+        const char* shown =
+            system == help_windows && part.windows_text != as_on_linux ? part.windows_text : part.linux_text;
+        if (system == help_windows && !part.windows_text) shown = nullptr;
+        if (shown) text += shown;
+    }
+    return text + shown_path(data_folder, system) + "\n";
 }

@@ -37,9 +37,19 @@ void add_environment(CommandLine& line, const char* demo_window, const char* dem
 // What --version prints: "prism-weather 1.0.0" and a newline.
 std::string version_text();
 
+// The system whose help is written: the options are the same, the words for
+// monitors, paths, the sound output and the data folder are each system's.
+enum HelpSystem { help_linux, help_windows };
+#ifdef _WIN32
+constexpr HelpSystem this_help_system = help_windows;
+#else
+constexpr HelpSystem this_help_system = help_linux;
+#endif
+
 // What --help prints (and, after the complaint, a refused line on stderr):
 // the synopsis, the options, the environment variables and where the data is
 // looked for, for the program named `program_path` (argv[0]: its last path
 // component is shown, "prism-weather" when empty), ending with the folder
-// this run would read, `data_folder`.
-std::string usage_text(const char* program_path, const std::string& data_folder);
+// this run would read, `data_folder` (written with '\' on Windows). One table
+// of the help's parts gives both systems' texts.
+std::string usage_text(const char* program_path, const std::string& data_folder, HelpSystem system = this_help_system);

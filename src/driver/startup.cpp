@@ -19,7 +19,11 @@
 // the X server already showed it, present.h), reshape sets the viewport, the
 // projection and the OpenGL state fixed for the whole run, keyboard ends the
 // demo on Escape, Q or q, idle answers an end asked for elsewhere and asks for
-// the next frame, window_closed ends the demo on the window manager's close.
+// the next frame, window_closed ends the demo on the window manager's close,
+// window_status follows the window being hidden (minimised): then no frame is
+// drawn and the loop waits instead of spinning, looking for an end every
+// 20 ms, while the music and the tick go on; shown again, the next frame is
+// that of the current moment.
 // A failed load leaves a texture id or the music handle 0 and the demo goes
 // on: without music no row is ever heard, so the title plays, silent, and
 // the demo does not end by itself (a quit key, a signal or the window's close
@@ -158,6 +162,41 @@ void idle()
     glutPostRedisplay();
 }
 
+namespace {
+
+constexpr int hidden_poll_ms = 20;
+
+// Whether the window is hidden (minimised, unmapped), and which hiding the
+// poll below belongs to (a poll of an earlier hiding stops by itself); main
+// thread only.
+bool window_hidden;
+int hiding;
+
+// While hidden GLUT has no idle callback and sleeps between events: this
+// timer answers an end asked for elsewhere in the idle callback's place.
+void poll_while_hidden(int of_hiding)
+{
+    if (!window_hidden || of_hiding != hiding) return;
+    answer_end_request();
+    glutTimerFunc(hidden_poll_ms, poll_while_hidden, of_hiding);
+}
+
+}  // namespace
+
+void window_status(int state)
+{
+    const bool hidden = state == GLUT_HIDDEN;
+    if (hidden == window_hidden) return;
+    window_hidden = hidden;
+    if (hidden) {
+        glutIdleFunc(nullptr);
+        glutTimerFunc(hidden_poll_ms, poll_while_hidden, ++hiding);
+    } else {
+        glutIdleFunc(idle);
+        glutPostRedisplay();
+    }
+}
+
 void demo_main(int argc, char** argv)
 {
     CommandLine line = parse_command_line(argc, argv);
@@ -187,6 +226,7 @@ void demo_main(int argc, char** argv)
     glutReshapeFunc(reshape);
     glutKeyboardFunc(keyboard);
     glutIdleFunc(idle);
+    glutWindowStatusFunc(window_status);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCloseFunc(window_closed);
     build_grid();

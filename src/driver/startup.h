@@ -11,3 +11,4 @@ void display();  // draw_frame, then swap the buffers (or the X server shows it)
 void reshape(int width, int height);
 void keyboard(unsigned char key, int x, int y);
 void idle();
+void window_status(int state);  // GLUT_HIDDEN (minimised): nothing drawn, no spinning
