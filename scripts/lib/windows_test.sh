@@ -410,7 +410,7 @@ if want minimised; then
   # The ending module lasts about ten seconds: minimised from about 3 s to
   # about 6 s in, so that the cuts after the restore are drawn.
   act_minimise() {
-    local visible hidden loud=""
+    local visible hidden first_half second_half loud=""
     sleep 0.5
     visible=$(cpu_share 1.5)
     wine "$window_state" minimise || why+="${why:+; }window-state.exe found no window to minimise"
@@ -421,12 +421,16 @@ if want minimised; then
       heard_peak 2.5 >"$work/minimised.peak" &
       listener=$!
     fi
-    hidden=$(cpu_share 2.5)
+    # Two halves, the quieter one judged: a burst of the Wine server's or the
+    # sound server's in one half is not the program drawing.
+    first_half=$(cpu_share 1.25)
+    second_half=$(cpu_share 1.25)
+    hidden=$(printf '%s\n' "$first_half" "$second_half" | sort -n | head -1)
     [ -z "$listener" ] || wait "$listener"
     [ -z "$sound_reason" ] && loud=$(cat "$work/minimised.peak")
     minimised_to=$(date +%s.%N)
     wine "$window_state" restore || why+="${why:+; }window-state.exe found no window to restore"
-    echo "minimised: $visible % of a core shown, $hidden % minimised${loud:+, peak $loud heard minimised}"
+    echo "minimised: $visible % of a core shown, $first_half and $second_half % minimised${loud:+, peak $loud heard minimised}"
     [ "$(echo "$hidden < 5" | bc -l)" = 1 ] || why+="${why:+; }$hidden % of a core while minimised"
     [ -z "$loud" ] || [ "$loud" -gt 100 ] || why+="${why:+; }silence while minimised (peak $loud)"
   }
