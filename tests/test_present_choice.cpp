@@ -47,4 +47,31 @@ TEST(PresentChoice, ServerScalingOnSoftwareRenderersOnlyAndTheFirstSwapControlOf
     }
 }
 
+// The extension lists are matched word by word: a name that only begins or
+// ends another one is not listed, and an empty name never is.
+TEST(PresentChoice, ExtensionListedAsAWholeWordOnly)
+{
+    struct Case {
+        const char* list;
+        const char* name;
+        bool listed;
+    } cases[] = {
+        {all_three, "GLX_EXT_swap_control", true},
+        {all_three, "GLX_ARB_create_context", true},  // first word
+        {all_three, "GLX_EXT_visual_info", true},     // last word
+        {"GLX_EXT_swap_control_tear", "GLX_EXT_swap_control", false},
+        {"XGLX_EXT_swap_control", "GLX_EXT_swap_control", false},
+        {"GLX_EXT_swap_control_tear GLX_EXT_swap_control", "GLX_EXT_swap_control", true},
+        {"", "GLX_EXT_swap_control", false},
+        {nullptr, "GLX_EXT_swap_control", false},
+        {all_three, "", false},
+        {"", "", false},
+        {" ", "", false},
+        {all_three, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(extension_listed(c.list, c.name), c.listed)
+            << "\"" << (c.name ? c.name : "(null)") << "\" in \"" << (c.list ? c.list : "(null)") << "\"";
+}
+
 }  // namespace

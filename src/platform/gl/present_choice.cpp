@@ -28,11 +28,13 @@ bool contains_ignoring_case(const char* text, const char* lower_part)
 
 const SwapControl offered_order[] = {swap_control_ext, swap_control_mesa, swap_control_sgi};
 
-// Whether the space-separated list holds `name` as a whole word.
 }  // namespace
 
 bool extension_listed(const char* list, const char* name)
 {
+    // An empty name is no extension (and would match at every place without
+    // moving past it).
+    if (!list || !name || !*name) return false;
     const size_t length = std::strlen(name);
     for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length)
         if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;

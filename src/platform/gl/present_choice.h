@@ -26,5 +26,5 @@ PresentChoice choose_present(const char* gl_renderer, const char* glx_extensions
 const char* swap_control_name(SwapControl control);
 
 // Whether a space-separated extension list (GL_EXTENSIONS, GLX's) holds the
-// name as a whole word; false for a null list.
+// name as a whole word; false for a null list and for a null or empty name.
 bool extension_listed(const char* list, const char* name);
