@@ -56,6 +56,7 @@
 #include <thread>
 
 #include "platform/audio/sound_quiet.h"
+#include "platform/process/steady_clock.h"
 
 namespace {
 
@@ -117,12 +118,6 @@ std::atomic<uint64_t> marks_written{0};
 std::atomic<uint32_t> call_sequence{0};
 std::atomic<int64_t> call_time_ns{0};
 std::atomic<uint64_t> call_frames{0};
-
-int64_t steady_ns()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The layer's clock, monotonic (it runs on while the process is stopped, not
 // while the machine sleeps). A pointer so that tests can drive time.
