@@ -35,6 +35,9 @@ TEST(PresentChoice, ServerScalingOnSoftwareRenderersOnlyAndTheFirstSwapControlOf
         {"NV134", "GLX_EXT_swap_control_tear", false, swap_control_none},  // a longer name is not the name
         {"SVGA3D; build: RELEASE;  LLVM;", "GLX_ARB_multisample", false, swap_control_none},
         {"virgl (Mesa Intel(R) UHD Graphics 620 (KBL GT2))", "GLX_MESA_swap_control", false, swap_control_mesa},
+        // Windows: WGL's one swap control.
+        {"AMD Radeon RX 6600", "WGL_EXT_swap_control", false, swap_control_wgl},
+        {"llvmpipe (LLVM 15.0.7, 256 bits)", "WGL_EXT_swap_control", true, swap_control_none},
         // Nothing known: the blit.
         {"", all_three, false, swap_control_ext},
         {nullptr, nullptr, false, swap_control_none},
