@@ -1,5 +1,5 @@
 // The size the page draws its frames at: pure functions, no page state, so
-// that node runs them as they are (tests/web/size_choice.test.js) and the
+// that node runs them as they are (tests/web/size.test.js) and the
 // page (demo_page.js) calls them on its main thread.
 //
 // shown_size: the 4:3 rectangle the canvas is shown in, in device pixels,
