@@ -2,6 +2,8 @@
 // RandR gives and DEMO_MONITOR's value.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/window/screen.h"
 
 namespace {
@@ -49,6 +51,34 @@ TEST(ChooseMonitor, AnEmptyNameNeverMatches)
     // Without a primary one, "" gives the first, not the nameless second.
     const Monitor none_primary[] = {{"A", {0, 0, 640, 480}, false}, {"", {640, 0, 640, 480}, false}};
     EXPECT_EQ(choose_monitor(none_primary, 2, ""), 0);
+}
+
+// What a system's read_screen hands over: kept in order, unless the area is
+// empty or the list is full; names cut to fit.
+TEST(MonitorList, KeepsMonitorsWithAnAreaUpToTheLimitNamesCutToFit)
+{
+    clear_screen();
+    const std::string long_name(100, 'm');
+    add_monitor("DP-1", {0, 0, 1920, 1080}, false);
+    add_monitor(nullptr, {1920, 0, 1280, 1024}, true);
+    add_monitor("empty", {0, 0, 0, 1080}, false);
+    add_monitor("flat", {0, 0, 1920, -1}, false);
+    add_monitor(long_name.c_str(), {3200, 0, 800, 600}, false);
+    ASSERT_EQ(screen_monitor_count, 3);
+    EXPECT_STREQ(screen_monitors[0].name, "DP-1");
+    EXPECT_FALSE(screen_monitors[0].primary);
+    EXPECT_STREQ(screen_monitors[1].name, "");
+    EXPECT_TRUE(screen_monitors[1].primary);
+    EXPECT_EQ(screen_monitors[1].area.x, 1920);
+    EXPECT_EQ(screen_monitors[1].area.height, 1024);
+    EXPECT_EQ(std::string(screen_monitors[2].name), long_name.substr(0, sizeof screen_monitors[2].name - 1));
+
+    for (int i = 0; i < max_monitors + 4; ++i) add_monitor("more", {i * 10, 0, 10, 10}, false);
+    EXPECT_EQ(screen_monitor_count, max_monitors);
+    EXPECT_EQ(screen_monitors[max_monitors - 1].area.x, (max_monitors - 4) * 10);
+
+    clear_screen();
+    EXPECT_EQ(screen_monitor_count, 0);
 }
 
 }  // namespace

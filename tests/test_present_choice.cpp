@@ -35,6 +35,9 @@ TEST(PresentChoice, ServerScalingOnSoftwareRenderersOnlyAndTheFirstSwapControlOf
         {"NV134", "GLX_EXT_swap_control_tear", false, swap_control_none},  // a longer name is not the name
         {"SVGA3D; build: RELEASE;  LLVM;", "GLX_ARB_multisample", false, swap_control_none},
         {"virgl (Mesa Intel(R) UHD Graphics 620 (KBL GT2))", "GLX_MESA_swap_control", false, swap_control_mesa},
+        // Windows: WGL's one swap control.
+        {"AMD Radeon RX 6600", "WGL_EXT_swap_control", false, swap_control_wgl},
+        {"llvmpipe (LLVM 15.0.7, 256 bits)", "WGL_EXT_swap_control", true, swap_control_none},
         // Nothing known: the blit.
         {"", all_three, false, swap_control_ext},
         {nullptr, nullptr, false, swap_control_none},
@@ -45,6 +48,33 @@ TEST(PresentChoice, ServerScalingOnSoftwareRenderersOnlyAndTheFirstSwapControlOf
         EXPECT_STREQ(swap_control_name(choice.swap_control), swap_control_name(c.swap_control))
             << (c.renderer ? c.renderer : "(null)") << " with " << (c.extensions ? c.extensions : "(null)");
     }
+}
+
+// The extension lists are matched word by word: a name that only begins or
+// ends another one is not listed, and an empty name never is.
+TEST(PresentChoice, ExtensionListedAsAWholeWordOnly)
+{
+    struct Case {
+        const char* list;
+        const char* name;
+        bool listed;
+    } cases[] = {
+        {all_three, "GLX_EXT_swap_control", true},
+        {all_three, "GLX_ARB_create_context", true},  // first word
+        {all_three, "GLX_EXT_visual_info", true},     // last word
+        {"GLX_EXT_swap_control_tear", "GLX_EXT_swap_control", false},
+        {"XGLX_EXT_swap_control", "GLX_EXT_swap_control", false},
+        {"GLX_EXT_swap_control_tear GLX_EXT_swap_control", "GLX_EXT_swap_control", true},
+        {"", "GLX_EXT_swap_control", false},
+        {nullptr, "GLX_EXT_swap_control", false},
+        {all_three, "", false},
+        {"", "", false},
+        {" ", "", false},
+        {all_three, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(extension_listed(c.list, c.name), c.listed)
+            << "\"" << (c.name ? c.name : "(null)") << "\" in \"" << (c.list ? c.list : "(null)") << "\"";
 }
 
 }  // namespace

@@ -251,11 +251,11 @@ TEST(TimelineDeath, EndOfTheTimelineExitsWithStatusOne)
     EXPECT_EXIT(tick_at(18, 38), ::testing::ExitedWithCode(1), "");
 }
 
-// Over an hour of ticks the clocks neither wrap, stop nor slow: each tick
-// adds its step in double precision to the float clock, which keeps the
-// nearest float; the sum reached that way is known to the last bit, and the
-// frames of a long run depend on it. (Float rounding alone leaves the clock
-// 0.2 % behind the exact tenths by then.)
+// Over an hour of ticks the clocks neither wrap, stop nor slow: each stays
+// within 0.3 % of its exact sum of steps (float rounding leaves it 0.2 %
+// behind by then). And each tick adds its step in double precision to the
+// float clock, which keeps the nearest float: the sum reached that way is
+// known to the last bit, and the frames of a long run depend on it.
 TEST(TimelineClocks, GrowWithoutBound)
 {
     reset_timeline();
@@ -271,7 +271,10 @@ TEST(TimelineClocks, GrowWithoutBound)
     EXPECT_EQ(relaxed(demo_state.scene_time), scene);
     EXPECT_EQ(relaxed(demo_state.spin_time), spin);
     EXPECT_EQ(relaxed(demo_state.greet_time), scene);
-    EXPECT_NEAR(scene, 0.1 * (ticks + 1), 0.003 * 0.1 * (ticks + 1));
+    const double tenths = 0.1 * (ticks + 1);
+    EXPECT_NEAR(relaxed(demo_state.scene_time), tenths, 0.003 * tenths);
+    EXPECT_NEAR(relaxed(demo_state.spin_time), 2 * tenths, 0.003 * 2 * tenths);
+    EXPECT_NEAR(relaxed(demo_state.greet_time), tenths, 0.003 * tenths);
 }
 
 // The fast timing module, decoded in 20 ms steps (882 frames at 44.1 kHz), with

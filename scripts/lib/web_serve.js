@@ -5,7 +5,9 @@
 // page's audio worklet needs.
 //
 // Only GET and HEAD of files inside the folder: a path that resolves outside
-// it (through "..", encoded or not) is a 404 like a missing file, a path with
+// it (through "..", encoded or not, or through a symbolic link that leads out
+// of the folder: paths are judged by their real path, links resolved) is a
+// 404 like a missing file, a path with
 // a malformed % escape a 400; neither stops the server, nor does an error
 // while answering (a 500). Files go out gzip-compressed (level 9) when the
 // request's Accept-Encoding takes gzip and the file is not already
@@ -13,14 +15,15 @@
 // in memory until the file changes (its size or time), so a file is
 // compressed once, off the event loop (zlib's thread pool), and the folder's
 // own files are compressed as soon as the server listens, before any
-// request. Symbolic links inside the folder are followed.
+// request. Symbolic links whose real path stays inside the folder are
+// followed.
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const folder = path.resolve(process.argv[2] || '.');
+const folder = fs.realpathSync(path.resolve(process.argv[2] || '.'));
 const port = Number(process.argv[3] || 0);
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -41,6 +44,15 @@ function file_of(pathname) {
   const file = path.resolve(folder, '.' + decodeURIComponent(pathname));
   if (file !== folder && !file.startsWith(folder + path.sep)) return null;
   return pathname.endsWith('/') ? path.join(file, 'index.html') : file;
+}
+
+// Calls back with the real path of a file (links resolved) when it lies
+// inside the folder, else with null (also when it does not exist).
+function real_inside(file, callback) {
+  fs.realpath(file, (error, real) => {
+    const inside = !error && (real === folder || real.startsWith(folder + path.sep));
+    callback(inside ? real : null);
+  });
 }
 
 function takes_gzip(request) {
@@ -70,12 +82,14 @@ function gzip_of(file, stat, body) {
 // Compresses the folder's files ahead of the first request for them.
 function compress_ahead() {
   for (const name of fs.readdirSync(folder)) {
-    const file = path.join(folder, name);
-    if (compressed_already.has(path.extname(file))) continue;
-    fs.stat(file, (stat_error, stat) => {
-      if (stat_error || !stat.isFile()) return;
-      fs.readFile(file, (error, body) => {
-        if (!error) gzip_of(file, stat, body).catch(() => {});
+    if (compressed_already.has(path.extname(name))) continue;
+    real_inside(path.join(folder, name), (file) => {
+      if (!file) return;
+      fs.stat(file, (stat_error, stat) => {
+        if (stat_error || !stat.isFile()) return;
+        fs.readFile(file, (error, body) => {
+          if (!error) gzip_of(file, stat, body).catch(() => {});
+        });
       });
     });
   }
@@ -98,6 +112,18 @@ function serve(request, response) {
     answer(response, 404, 'not found');
     return;
   }
+  real_inside(file, (real) => {
+    if (!real) {
+      answer(response, 404, 'not found');
+      return;
+    }
+    send(request, response, real, path.extname(file));
+  });
+}
+
+// Answers with the file at its real path `file` (inside the folder), typed
+// and compressed by the extension of the name asked for.
+function send(request, response, file, extension) {
   fs.stat(file, (stat_error, stat) => {
     if (stat_error || !stat.isFile()) {
       answer(response, 404, 'not found');
@@ -110,11 +136,11 @@ function serve(request, response) {
           return;
         }
         const headers = {
-          'content-type': types[path.extname(file)] || 'application/octet-stream',
+          'content-type': types[extension] || 'application/octet-stream',
           'cache-control': 'no-cache',
           vary: 'accept-encoding',
         };
-        if (takes_gzip(request) && !compressed_already.has(path.extname(file))) {
+        if (takes_gzip(request) && !compressed_already.has(extension)) {
           body = await gzip_of(file, stat, body);
           headers['content-encoding'] = 'gzip';
         }

@@ -15,50 +15,59 @@ GLuint tex_greet1, tex_greet2, tex_greet3, tex_greet4, tex_greet5, tex_greet6, t
 GLuint tex_cameo, tex_dmove, tex_chaos, tex_m4, tex_notice, tex_thebeauty;
 GLuint tex_startmove, tex_veryslow, tex_welove, tex_sigil, tex_japan, tex_blob, tex_village;
 
-// path is inside the data folder (platform/data/data_folder.h).
-static GLuint load(const char* path, int alpha_mode, GLint wrap)
-{
-    return png_load_texture(data_file(path).c_str(), alpha_mode, wrap, GL_LINEAR, GL_LINEAR);
-}
+namespace {
+
+// Every texture, in the order of loading: its id, its file in the data folder
+// (platform/data/data_folder.h), how its alpha is made and its wrap. The one
+// list that both loading and counting go through.
+struct TextureFile {
+    GLuint* id;
+    const char* path;
+    int alpha_mode;
+    GLint wrap;
+};
+const TextureFile texture_files[] = {
+    {&tex_cloud1, "imgz/cloud1.png", png_solid, GL_REPEAT},
+    {&tex_title, "imgz/title.png", png_stencil, GL_REPEAT},
+    {&tex_title_light, "imgz/title_light.png", png_stencil, GL_REPEAT},
+    {&tex_circle, "imgz/circle.png", png_stencil, GL_REPEAT},
+    {&tex_ramka, "imgz/ramka.png", png_stencil, GL_REPEAT},
+    {&tex_greet1, "imgz/greet1.png", png_stencil, GL_REPEAT},
+    {&tex_greet2, "imgz/greet2.png", png_stencil, GL_REPEAT},
+    {&tex_greet3, "imgz/greet3.png", png_stencil, GL_REPEAT},
+    {&tex_greet4, "imgz/greet4.png", png_stencil, GL_REPEAT},
+    {&tex_greet5, "imgz/greet5.png", png_stencil, GL_REPEAT},
+    {&tex_greet6, "imgz/greet6.png", png_stencil, GL_REPEAT},
+    {&tex_greet7, "imgz/greet7.png", png_stencil, GL_REPEAT},
+    {&tex_cameo, "imgz/cameo.png", png_stencil, GL_REPEAT},
+    {&tex_dmove, "imgz/dmove.png", png_stencil, GL_REPEAT},
+    {&tex_chaos, "imgz/chaos.png", png_stencil, GL_REPEAT},
+    {&tex_m4, "imgz/m4.png", png_solid, GL_CLAMP},
+    {&tex_notice, "imgz/notice.png", png_stencil, GL_REPEAT},
+    {&tex_thebeauty, "imgz/thebeauty.png", png_stencil, GL_REPEAT},
+    {&tex_startmove, "imgz/startmove.png", png_stencil, GL_REPEAT},
+    {&tex_veryslow, "imgz/veryslow.png", png_stencil, GL_REPEAT},
+    {&tex_welove, "imgz/welove.png", png_stencil, GL_REPEAT},
+    {&tex_sigil, "imgz/sigil.png", png_stencil, GL_REPEAT},
+    {&tex_japan, "imgz/japan.png", png_solid, GL_REPEAT},
+    {&tex_blob, "imgz/blob.png", png_blend3, GL_REPEAT},
+    {&tex_village, "imgz/village.png", png_stencil, GL_REPEAT},
+};
+static_assert(sizeof texture_files / sizeof texture_files[0] == texture_count,
+              "texture_count (textures.h) is the number of texture files");
+
+}  // namespace
 
 void load_textures()
 {
     png_set_stencil_colour(0, 0, 0);
-    tex_cloud1 = load("imgz/cloud1.png", png_solid, GL_REPEAT);
-    tex_title = load("imgz/title.png", png_stencil, GL_REPEAT);
-    tex_title_light = load("imgz/title_light.png", png_stencil, GL_REPEAT);
-    tex_circle = load("imgz/circle.png", png_stencil, GL_REPEAT);
-    tex_ramka = load("imgz/ramka.png", png_stencil, GL_REPEAT);
-    tex_greet1 = load("imgz/greet1.png", png_stencil, GL_REPEAT);
-    tex_greet2 = load("imgz/greet2.png", png_stencil, GL_REPEAT);
-    tex_greet3 = load("imgz/greet3.png", png_stencil, GL_REPEAT);
-    tex_greet4 = load("imgz/greet4.png", png_stencil, GL_REPEAT);
-    tex_greet5 = load("imgz/greet5.png", png_stencil, GL_REPEAT);
-    tex_greet6 = load("imgz/greet6.png", png_stencil, GL_REPEAT);
-    tex_greet7 = load("imgz/greet7.png", png_stencil, GL_REPEAT);
-    tex_cameo = load("imgz/cameo.png", png_stencil, GL_REPEAT);
-    tex_dmove = load("imgz/dmove.png", png_stencil, GL_REPEAT);
-    tex_chaos = load("imgz/chaos.png", png_stencil, GL_REPEAT);
-    tex_m4 = load("imgz/m4.png", png_solid, GL_CLAMP);
-    tex_notice = load("imgz/notice.png", png_stencil, GL_REPEAT);
-    tex_thebeauty = load("imgz/thebeauty.png", png_stencil, GL_REPEAT);
-    tex_startmove = load("imgz/startmove.png", png_stencil, GL_REPEAT);
-    tex_veryslow = load("imgz/veryslow.png", png_stencil, GL_REPEAT);
-    tex_welove = load("imgz/welove.png", png_stencil, GL_REPEAT);
-    tex_sigil = load("imgz/sigil.png", png_stencil, GL_REPEAT);
-    tex_japan = load("imgz/japan.png", png_solid, GL_REPEAT);
-    tex_blob = load("imgz/blob.png", png_blend3, GL_REPEAT);
-    tex_village = load("imgz/village.png", png_stencil, GL_REPEAT);
+    for (const TextureFile& file : texture_files)
+        *file.id = png_load_texture(data_file(file.path).c_str(), file.alpha_mode, file.wrap, GL_LINEAR, GL_LINEAR);
 }
 
 int textures_loaded()
 {
-    const GLuint ids[texture_count] = {tex_cloud1, tex_title,  tex_title_light, tex_circle,    tex_ramka,
-                                       tex_greet1, tex_greet2, tex_greet3,      tex_greet4,    tex_greet5,
-                                       tex_greet6, tex_greet7, tex_cameo,       tex_dmove,     tex_chaos,
-                                       tex_m4,     tex_notice, tex_thebeauty,   tex_startmove, tex_veryslow,
-                                       tex_welove, tex_sigil,  tex_japan,       tex_blob,      tex_village};
     int loaded = 0;
-    for (GLuint id : ids) loaded += id != 0;
+    for (const TextureFile& file : texture_files) loaded += *file.id != 0;
     return loaded;
 }

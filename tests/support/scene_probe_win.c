@@ -18,9 +18,9 @@
  * (the first drawn wholly from the held state may be the second) is read
  * back from the window's back buffer before its swap and written there as a
  * binary PPM, top row first, and a line "<seconds> frame=<w>x<h>" logged.
- * Lines are written whole with WriteFile, so an end through ExitProcess loses
- * none. The frame lines' format is the Linux probe's: scripts/lib/scene_log.sh
- * reads both. The frame wrappers run on the main thread, as the calls they
+ * Lines are written whole with WriteFile, so an end through TerminateProcess
+ * (the demo's way out on Windows) loses none. The frame lines' format is the
+ * Linux probe's: scripts/lib/scene_log.sh reads both. The frame wrappers run on the main thread, as the calls they
  * wrap; probe_log_line on any thread (the log is opened once, by whichever
  * thread comes first, and each line is one append). */
 #include <windows.h>

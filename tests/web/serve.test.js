@@ -1,6 +1,8 @@
 // The static server (scripts/lib/web_serve.js), no browser: files inside its
 // folder, gzip where the request takes it; paths that climb out of the folder
-// (to a sibling whose name starts with the folder's) are 404, malformed %
+// (to a sibling whose name starts with the folder's, or through a symbolic
+// link that leads out of it) are 404, links that stay inside are served,
+// malformed %
 // escapes 400, and the server answers on after each.
 'use strict';
 const test = require('node:test');
@@ -35,6 +37,10 @@ test('the server keeps to its folder, refuses bad escapes, gzips, and serves on'
   fs.writeFileSync(path.join(site, 'sub', 'a.js'), 'var a = 1;\n');
   fs.writeFileSync(path.join(top, 'site-x', 'secret.txt'), 'secret\n');
   fs.writeFileSync(path.join(top, 'secret.txt'), 'secret\n');
+  fs.symlinkSync(path.join(site, 'sub', 'a.js'), path.join(site, 'inside.js'));
+  fs.symlinkSync(path.join(top, 'secret.txt'), path.join(site, 'out.txt'));
+  fs.symlinkSync(path.join('..', 'site-x'), path.join(site, 'out'));
+  fs.symlinkSync(path.join('..', '..', 'secret.txt'), path.join(site, 'sub', 'deep.txt'));
   const server = await start_server(site);
   try {
     const cases = [
@@ -51,6 +57,10 @@ test('the server keeps to its folder, refuses bad escapes, gzips, and serves on'
       ['/%E0%A4%A', 400, 'a cut escape'],
       ['/%zz.js', 400, 'a bad escape'],
       ['/%00.js', 404, 'a NUL'],
+      ['/inside.js', 200, 'a link to a file inside'],
+      ['/out.txt', 404, 'a link to a file outside'],
+      ['/out/secret.txt', 404, 'a file in a linked folder outside'],
+      ['/sub/deep.txt', 404, 'a relative link that climbs out'],
     ];
     for (const [pathname, status, what] of cases) {
       const answer = await get(server.url, pathname);

@@ -133,120 +133,146 @@ bool parse_orders(const std::string& text, int& first, int& last, std::string& e
     return true;
 }
 
-}  // namespace
+// What the command line gave itself, so that the preset fills in the rest.
+struct Given {
+    bool size = false, frame = false, supersample = false;
+};
 
-bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
+// The options that take no value; false for any other name.
+bool set_switch(const std::string& name, CaptureOptions& o)
 {
-    bool size_given = false, frame_given = false, supersample_given = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--help" || name == "-h") {
-            o.show_help = true;
-            return true;
-        }
-        if (name == "--quiet") {
-            o.quiet = true;
-            continue;
-        }
-        if (name == "--loudnorm") {
-            o.loudnorm = true;
-            continue;
-        }
-        const char* known[] = {"--video",  "--frames",      "--stills", "--sheet", "--at",
-                               "--orders", "--max-seconds", "--size",   "--data",  "--frame",
-                               "--preset", "--supersample", "--jobs",   "--piece", "--piece-output"};
-        bool is_known = false;
-        for (const char* k : known) is_known = is_known || name == k;
-        if (!is_known) {
-            error = "unknown option '" + name + "'";
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = name + " wants a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        if (value.empty()) {
-            error = name + " wants a value";
-            return false;
-        }
-        if (name == "--video")
-            o.video = value;
-        else if (name == "--frames")
-            o.frames = value;
-        else if (name == "--stills")
-            o.stills = value;
-        else if (name == "--sheet")
-            o.sheet = value;
-        else if (name == "--data")
-            o.data_dir = value;
-        else if (name == "--size") {
-            if (!parse_size(value, o.width, o.height, error)) return false;
-            size_given = true;
-        } else if (name == "--frame") {
-            if (value != "4:3" && value != "16:9") {
-                error = "--frame wants 4:3 or 16:9, not '" + value + "'";
-                return false;
-            }
-            o.wide = value == "16:9";
-            frame_given = true;
-        } else if (name == "--preset") {
-            o.preset = find_preset(value);
-            if (!o.preset) {
-                error = "no preset '" + value + "'; the presets are:\n" + preset_help();
-                return false;
-            }
-        } else if (name == "--supersample") {
-            if (!parse_count(name, value, 1, 4, o.supersample, error)) return false;
-            supersample_given = true;
-        } else if (name == "--jobs") {
-            if (!parse_count(name, value, 1, 64, o.jobs, error)) return false;
-        } else if (name == "--piece") {
-            if (!parse_piece(value, o)) {
-                error = "--piece wants FIRST:COUNT:INDEX";
-                return false;
-            }
-        } else if (name == "--piece-output") {
-            o.piece_output = value;
-        } else if (name == "--orders") {
-            if (!parse_orders(value, o.first_order, o.last_order, error)) return false;
-            o.orders_given = true;
-        } else if (name == "--max-seconds") {
-            if (!parse_seconds(value, o.max_seconds) || o.max_seconds <= 0) {
-                error = "--max-seconds wants a number of seconds above 0, not '" + value + "'";
-                return false;
-            }
-        } else if (name == "--at") {
-            double seconds = 0;
-            if (!parse_seconds(value, seconds)) {
-                error = "--at wants a number of seconds (0 or more), not '" + value + "'";
-                return false;
-            }
-            for (double earlier : o.ats)
-                if (earlier == seconds) {
-                    error = "--at " + value + " is given twice";
-                    return false;
-                }
-            o.at_given = true;
-            o.ats.push_back(seconds);
-            o.at_texts.push_back(value);
-            o.at = o.ats.front();
-        }
+    if (name == "--quiet")
+        o.quiet = true;
+    else if (name == "--loudnorm")
+        o.loudnorm = true;
+    else
+        return false;
+    return true;
+}
+
+bool known_option(const std::string& name)
+{
+    const char* known[] = {"--video",  "--frames",      "--stills", "--sheet", "--at",
+                           "--orders", "--max-seconds", "--size",   "--data",  "--frame",
+                           "--preset", "--supersample", "--jobs",   "--piece", "--piece-output"};
+    for (const char* k : known)
+        if (name == k) return true;
+    return false;
+}
+
+// The value after option argv[i] (moving i onto it): a known option with a
+// value that is not empty.
+bool take_value(int argc, char** argv, int& i, std::string& value, std::string& error)
+{
+    const std::string name = argv[i];
+    if (!known_option(name)) {
+        error = "unknown option '" + name + "'";
+        return false;
     }
-    // What was not given comes from the preset (the plain one: 640x480, 4:3).
-    if (!frame_given) o.wide = o.preset->wide;
-    if (!supersample_given) o.supersample = o.preset->supersample;
-    if (!size_given) {
+    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = name + " wants a value";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
+// --at SECONDS, once per moment.
+bool add_moment(const std::string& value, CaptureOptions& o, std::string& error)
+{
+    double seconds = 0;
+    if (!parse_seconds(value, seconds)) {
+        error = "--at wants a number of seconds (0 or more), not '" + value + "'";
+        return false;
+    }
+    for (double earlier : o.ats)
+        if (earlier == seconds) {
+            error = "--at " + value + " is given twice";
+            return false;
+        }
+    o.at_given = true;
+    o.ats.push_back(seconds);
+    o.at_texts.push_back(value);
+    o.at = o.ats.front();
+    return true;
+}
+
+// One known option and its value into o.
+bool apply_option(const std::string& name, const std::string& value, CaptureOptions& o, Given& given,
+                  std::string& error)
+{
+    if (name == "--video")
+        o.video = value;
+    else if (name == "--frames")
+        o.frames = value;
+    else if (name == "--stills")
+        o.stills = value;
+    else if (name == "--sheet")
+        o.sheet = value;
+    else if (name == "--data")
+        o.data_dir = value;
+    else if (name == "--piece-output")
+        o.piece_output = value;
+    else if (name == "--size") {
+        if (!parse_size(value, o.width, o.height, error)) return false;
+        given.size = true;
+    } else if (name == "--frame") {
+        if (value != "4:3" && value != "16:9") {
+            error = "--frame wants 4:3 or 16:9, not '" + value + "'";
+            return false;
+        }
+        o.wide = value == "16:9";
+        given.frame = true;
+    } else if (name == "--preset") {
+        o.preset = find_preset(value);
+        if (!o.preset) {
+            error = "no preset '" + value + "'; the presets are:\n" + preset_help();
+            return false;
+        }
+    } else if (name == "--supersample") {
+        if (!parse_count(name, value, 1, 4, o.supersample, error)) return false;
+        given.supersample = true;
+    } else if (name == "--jobs") {
+        if (!parse_count(name, value, 1, 64, o.jobs, error)) return false;
+    } else if (name == "--piece") {
+        if (!parse_piece(value, o)) {
+            error = "--piece wants FIRST:COUNT:INDEX";
+            return false;
+        }
+    } else if (name == "--orders") {
+        if (!parse_orders(value, o.first_order, o.last_order, error)) return false;
+        o.orders_given = true;
+    } else if (name == "--max-seconds") {
+        if (!parse_seconds(value, o.max_seconds) || o.max_seconds <= 0) {
+            error = "--max-seconds wants a number of seconds above 0, not '" + value + "'";
+            return false;
+        }
+    } else if (name == "--at") {
+        return add_moment(value, o, error);
+    }
+    return true;
+}
+
+// What was not given comes from the preset (the plain one: 640x480, 4:3).
+void fill_from_preset(CaptureOptions& o, const Given& given)
+{
+    if (!given.frame) o.wide = o.preset->wide;
+    if (!given.supersample) o.supersample = o.preset->supersample;
+    if (!given.size) {
         const int height = o.preset == &plain_preset && o.wide ? 720 : o.preset->height;
         o.height = height;
         o.width = o.wide ? height * 16 / 9 : height * 4 / 3;
     }
-    if (!check_size(o.width, o.height, o.wide, error)) return false;
+}
+
+// One kind of output, with the options that go with it; the moments of the
+// stills settled (the default one where none was given).
+bool settle_output(CaptureOptions& o, std::string& error)
+{
     if (o.piece_first >= 0 && o.piece_output.empty()) {
         error = "--piece goes with --piece-output";
         return false;
     }
-
     const int kinds = int(!o.video.empty()) + int(!o.frames.empty()) + int(!o.stills.empty() || !o.sheet.empty());
     if (kinds == 0) {
         error = "say what to write: --video FILE.mp4, --frames DIR or --stills DIR";
@@ -274,15 +300,40 @@ bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
         error = "--loudnorm goes with --video (the WAV of --frames stays the module's own)";
         return false;
     }
-    if (!o.video.empty()) {
-        const size_t dot = o.video.find_last_of("./");
-        const std::string extension = dot == std::string::npos || o.video[dot] != '.' ? "" : o.video.substr(dot);
-        const bool matroska = o.preset->extension == ".mkv";
-        if ((matroska && extension != ".mkv") || (!matroska && (extension == ".mkv" || extension == ".webm"))) {
-            error = "--video " + o.video + ": this encoding writes " + (matroska ? "Matroska" : "MP4") +
-                "; name the file with " + o.preset->extension;
-            return false;
-        }
+    return true;
+}
+
+// The video file's name ends as its container: .mkv for Matroska, else not
+// .mkv nor .webm.
+bool check_video_name(const CaptureOptions& o, std::string& error)
+{
+    if (o.video.empty()) return true;
+    const size_t dot = o.video.find_last_of("./");
+    const std::string extension = dot == std::string::npos || o.video[dot] != '.' ? "" : o.video.substr(dot);
+    const bool matroska = o.preset->extension == ".mkv";
+    if ((matroska && extension != ".mkv") || (!matroska && (extension == ".mkv" || extension == ".webm"))) {
+        error = "--video " + o.video + ": this encoding writes " + (matroska ? "Matroska" : "MP4") +
+            "; name the file with " + o.preset->extension;
+        return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, CaptureOptions& o, std::string& error)
+{
+    Given given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            o.show_help = true;
+            return true;
+        }
+        if (set_switch(name, o)) continue;
+        std::string value;
+        if (!take_value(argc, argv, i, value, error) || !apply_option(name, value, o, given, error)) return false;
+    }
+    fill_from_preset(o, given);
+    return check_size(o.width, o.height, o.wide, error) && settle_output(o, error) && check_video_name(o, error);
 }

@@ -215,18 +215,16 @@ it_cell& cell_at(it_pattern& pattern, int row, int channel)
     return pattern.cells.at(size_t(row) * pattern.channels + channel);
 }
 
-std::vector<uint8_t> write_it(const it_module& m)
-{
-    check_module(m);
-    std::vector<std::vector<uint8_t>> packed;
-    for (const it_pattern& p : m.patterns) packed.push_back(pack_pattern(p));
+namespace {
 
-    const size_t order_count = m.orders.size() + 1;  // with the closing 255
-    std::vector<uint8_t> out;
+// The file's header: the song's settings, the channels' pans and volumes and
+// the order list closed by 255.
+void put_header(std::vector<uint8_t>& out, const it_module& m)
+{
     put_magic(out, "IMPM");
     put_text(out, m.name, 26);
     put_u16(out, 0x1004);
-    put_u16(out, uint32_t(order_count));
+    put_u16(out, uint32_t(m.orders.size() + 1));  // with the closing 255
     put_u16(out, uint32_t(m.instruments.size()));
     put_u16(out, uint32_t(m.samples.size()));
     put_u16(out, uint32_t(m.patterns.size()));
@@ -248,42 +246,77 @@ std::vector<uint8_t> write_it(const it_module& m)
         put_u8(out, ch < m.channel_volume.size() ? m.channel_volume[ch] : 64);
     for (int order : m.orders) put_u8(out, order);
     put_u8(out, 255);
+}
 
-    const size_t instrument_table = out.size();
-    for (size_t i = 0; i < m.instruments.size(); ++i) put_u32(out, 0);
-    const size_t sample_table = out.size();
-    for (size_t i = 0; i < m.samples.size(); ++i) put_u32(out, 0);
-    const size_t pattern_table = out.size();
-    for (size_t i = 0; i < m.patterns.size(); ++i) put_u32(out, 0);
+// A table of `count` offsets, all 0 until set_u32 fills them in; returns
+// where it starts.
+size_t put_offset_table(std::vector<uint8_t>& out, size_t count)
+{
+    const size_t table = out.size();
+    for (size_t i = 0; i < count; ++i) put_u32(out, 0);
+    return table;
+}
 
+// A sample's header; returns where its data's offset is to be written.
+size_t put_sample_header(std::vector<uint8_t>& out, const it_sample& s, bool compressed)
+{
+    put_magic(out, "IMPS");
+    put_text(out, "", 12);
+    put_u8(out, 0);
+    put_u8(out, s.global_volume);
+    put_u8(out,
+           (s.pcm.empty() ? 0 : 1) | 2 | (s.right.empty() ? 0 : 4) | (compressed ? 8 : 0) | (s.loop ? 16 : 0) |
+               (s.sustain_loop ? 32 : 0));
+    put_u8(out, s.default_volume);
+    put_text(out, s.name, 26);
+    put_u8(out, 1);   // signed samples
+    put_u8(out, 32);  // default pan not used
+    put_u32(out, uint32_t(s.pcm.size()));
+    put_u32(out, s.loop ? s.loop_begin : 0);
+    put_u32(out, s.loop ? s.loop_end : 0);
+    put_u32(out, s.c5_speed);
+    put_u32(out, s.sustain_loop ? s.sustain_begin : 0);
+    put_u32(out, s.sustain_loop ? s.sustain_end : 0);
+    const size_t data_offset_field = out.size();
+    put_u32(out, 0);
+    put_u32(out, 0);  // no vibrato
+    return data_offset_field;
+}
+
+// A sample's data: a stereo sample stores its left channel, then its right.
+void put_sample_data(std::vector<uint8_t>& out, const it_sample& s, bool compressed)
+{
+    for (const std::vector<int16_t>* channel : {&s.pcm, &s.right}) {
+        if (compressed) {
+            const std::vector<uint8_t> packed_channel = it214_compress(*channel);
+            out.insert(out.end(), packed_channel.begin(), packed_channel.end());
+        } else {
+            for (int16_t v : *channel) put_u16(out, uint16_t(v));
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> write_it(const it_module& m)
+{
+    check_module(m);
+    std::vector<std::vector<uint8_t>> packed;
+    for (const it_pattern& p : m.patterns) packed.push_back(pack_pattern(p));
+
+    std::vector<uint8_t> out;
+    put_header(out, m);
+    const size_t instrument_table = put_offset_table(out, m.instruments.size());
+    const size_t sample_table = put_offset_table(out, m.samples.size());
+    const size_t pattern_table = put_offset_table(out, m.patterns.size());
     for (size_t i = 0; i < m.instruments.size(); ++i) {
         set_u32(out, instrument_table + 4 * i, uint32_t(out.size()));
         put_instrument(out, m.instruments[i]);
     }
     std::vector<size_t> data_offset_fields;
     for (size_t i = 0; i < m.samples.size(); ++i) {
-        const it_sample& s = m.samples[i];
         set_u32(out, sample_table + 4 * i, uint32_t(out.size()));
-        put_magic(out, "IMPS");
-        put_text(out, "", 12);
-        put_u8(out, 0);
-        put_u8(out, s.global_volume);
-        put_u8(out,
-               (s.pcm.empty() ? 0 : 1) | 2 | (s.right.empty() ? 0 : 4) | (m.compress_samples ? 8 : 0) |
-                   (s.loop ? 16 : 0) | (s.sustain_loop ? 32 : 0));
-        put_u8(out, s.default_volume);
-        put_text(out, s.name, 26);
-        put_u8(out, 1);   // signed samples
-        put_u8(out, 32);  // default pan not used
-        put_u32(out, uint32_t(s.pcm.size()));
-        put_u32(out, s.loop ? s.loop_begin : 0);
-        put_u32(out, s.loop ? s.loop_end : 0);
-        put_u32(out, s.c5_speed);
-        put_u32(out, s.sustain_loop ? s.sustain_begin : 0);
-        put_u32(out, s.sustain_loop ? s.sustain_end : 0);
-        data_offset_fields.push_back(out.size());
-        put_u32(out, 0);
-        put_u32(out, 0);  // no vibrato
+        data_offset_fields.push_back(put_sample_header(out, m.samples[i], m.compress_samples));
     }
     for (size_t i = 0; i < packed.size(); ++i) {
         set_u32(out, pattern_table + 4 * i, uint32_t(out.size()));
@@ -291,15 +324,7 @@ std::vector<uint8_t> write_it(const it_module& m)
     }
     for (size_t i = 0; i < m.samples.size(); ++i) {
         set_u32(out, data_offset_fields[i], uint32_t(out.size()));
-        // a stereo sample stores its left channel, then its right
-        for (const std::vector<int16_t>* channel : {&m.samples[i].pcm, &m.samples[i].right}) {
-            if (m.compress_samples) {
-                const std::vector<uint8_t> packed_channel = it214_compress(*channel);
-                out.insert(out.end(), packed_channel.begin(), packed_channel.end());
-            } else {
-                for (int16_t v : *channel) put_u16(out, uint16_t(v));
-            }
-        }
+        put_sample_data(out, m.samples[i], m.compress_samples);
     }
     return out;
 }

@@ -36,13 +36,18 @@
 //   position holds, as a device's underrun would; then the output is lost and
 //   each reader, under the device lock, decodes into nothing the music due
 //   since the last round, so the position keeps real time silently. When the
-//   output calls again it skips, in silence, what is due since the reader's
-//   last round and plays on from there, sound and all.
+//   output calls again (a server that stalled and goes on; SDL2 never opens
+//   a device again once its server went away) it skips, in silence, what is
+//   due since the reader's last round and plays on from there, sound and all.
+//   The quarter second applies only where SDL reports the device stopped
+//   and also stops calling; SDL 2.26 goes on calling a stopped device.
 // - The silent output (SDL's dummy driver) keeps real time itself and waits
 //   out a pause the same way.
-// Limits: a reader held more than stop_gap_ns while the output also stopped
-// counts as a pause though the process ran (the music then comes later); the
-// first round of a lost output decodes 2 s of music at once, under the lock.
+// Limits: the steady clock stops while the machine is suspended, so a
+// suspend is no gap and is not told apart; a reader held more than
+// stop_gap_ns while the output also stopped counts as a pause though the
+// process ran (the music then comes later); the first round of a lost output
+// decodes 2 s of music at once, under the lock.
 // No output at all leaves the music still and the position where it started.
 // Nothing is printed: the sound system's own printing is silenced before SDL
 // probes it (sound_quiet.h).
@@ -56,6 +61,7 @@
 #include <thread>
 
 #include "platform/audio/sound_quiet.h"
+#include "platform/process/steady_clock.h"
 
 namespace {
 
@@ -117,12 +123,6 @@ std::atomic<uint64_t> marks_written{0};
 std::atomic<uint32_t> call_sequence{0};
 std::atomic<int64_t> call_time_ns{0};
 std::atomic<uint64_t> call_frames{0};
-
-int64_t steady_ns()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The layer's clock, monotonic (it runs on while the process is stopped, not
 // while the machine sleeps). A pointer so that tests can drive time.

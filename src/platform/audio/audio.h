@@ -13,7 +13,8 @@
 // that follows it. An output silent for 2 s while the rest of the process ran
 // (a quarter second once SDL reports the device stopped) is taken as lost:
 // the position then keeps real time, silently, and when the output calls
-// again its sound goes on from the position reached. The readers
+// again (a stalled server that goes on: SDL2 never opens a device again once
+// its server went away) its sound goes on from the position reached. The readers
 // (audio_position, audio_rows_heard) do that work: someone must call one of
 // them (the timer thread does every 20 ms), and a time of more than half a
 // second in which neither a reader nor the output ran counts as a stop.

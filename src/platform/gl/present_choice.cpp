@@ -26,25 +26,28 @@ bool contains_ignoring_case(const char* text, const char* lower_part)
     return false;
 }
 
-const SwapControl offered_order[] = {swap_control_ext, swap_control_mesa, swap_control_sgi};
+// GLX's, then WGL's (a window system lists only its own).
+const SwapControl offered_order[] = {swap_control_ext, swap_control_mesa, swap_control_sgi, swap_control_wgl};
 
-// Whether the space-separated list holds `name` as a whole word.
 }  // namespace
 
 bool extension_listed(const char* list, const char* name)
 {
+    // An empty name is no extension (and would match at every place without
+    // moving past it).
+    if (!list || !name || !*name) return false;
     const size_t length = std::strlen(name);
     for (const char* at = list; at && (at = std::strstr(at, name)) != nullptr; at += length)
         if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
     return false;
 }
 
-PresentChoice choose_present(const char* gl_renderer, const char* glx_extensions)
+PresentChoice choose_present(const char* gl_renderer, const char* extensions)
 {
     if (gl_renderer)
         for (const char* name : software_names)
             if (contains_ignoring_case(gl_renderer, name)) return {true, swap_control_none};
-    const char* list = glx_extensions ? glx_extensions : "";
+    const char* list = extensions ? extensions : "";
     for (SwapControl control : offered_order)
         if (extension_listed(list, swap_control_name(control))) return {false, control};
     return {false, swap_control_none};
@@ -56,6 +59,7 @@ const char* swap_control_name(SwapControl control)
     case swap_control_ext: return "GLX_EXT_swap_control";
     case swap_control_mesa: return "GLX_MESA_swap_control";
     case swap_control_sgi: return "GLX_SGI_swap_control";
+    case swap_control_wgl: return "WGL_EXT_swap_control";
     default: return "none";
     }
 }

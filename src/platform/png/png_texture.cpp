@@ -179,64 +179,73 @@ static double viewing_gamma()
     return value;
 }
 
-GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_filter, GLint mag_filter)
+// Opens and decodes the file into job (job->samples malloc'ed, the caller
+// frees them); false, with nothing left open or allocated, for a file that
+// cannot be opened, is not a regular file or not a PNG, or fails to decode
+// (a side above max_size included).
+static bool read_png_file(const char* path, GLint max_size, PngJob* job)
 {
-    if (alpha_mode != png_solid && alpha_mode != png_stencil && alpha_mode != png_blend3) return 0;
-    GLint max_size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
-    if (max_size <= 0) return 0;
-
     FILE* file = std::fopen(path, "rb");
-    if (!file) return 0;
+    if (!file) return false;
     struct stat status {};
     if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
         std::fclose(file);
-        return 0;
+        return false;
     }
-    PngJob job{};
-    job.file = file;
-    job.file_size = static_cast<double>(status.st_size);
-    job.max_side = static_cast<png_uint_32>(max_size);
+    job->file = file;
+    job->file_size = static_cast<double>(status.st_size);
+    job->max_side = static_cast<png_uint_32>(max_size);
     unsigned char signature[8] = {};
     bool is_png = std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0 &&
         std::fseek(file, 0, SEEK_SET) == 0;
-    bool decoded = is_png && decode_png(&job);
+    bool decoded = is_png && decode_png(job);
     std::fclose(file);
-    if (!decoded) return 0;
+    job->file = nullptr;
+    return decoded;
+}
 
-    // To RGB, the file's alpha dropped.
-    const int width = static_cast<int>(job.width), height = static_cast<int>(job.height);
-    const size_t count = static_cast<size_t>(width) * height;
+// The decoded samples as RGB, the file's alpha dropped, grey copied into all
+// three; frees job->samples.
+static std::vector<unsigned char> rgb_of(PngJob* job)
+{
+    const size_t count = static_cast<size_t>(job->width) * job->height;
     std::vector<unsigned char> rgb(count * 3);
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char* p = job.samples + i * static_cast<size_t>(job.channels);
-        bool grey = job.channels < 3;
+        const unsigned char* p = job->samples + i * static_cast<size_t>(job->channels);
+        bool grey = job->channels < 3;
         rgb[i * 3 + 0] = p[0];
         rgb[i * 3 + 1] = grey ? p[0] : p[1];
         rgb[i * 3 + 2] = grey ? p[0] : p[2];
     }
-    std::free(job.samples);
+    std::free(job->samples);
+    job->samples = nullptr;
+    return rgb;
+}
 
-    const int tex_width = static_cast<int>(next_power_of_two(job.width));
-    const int tex_height = static_cast<int>(next_power_of_two(job.height));
-    if (tex_width != width || tex_height != height) {
-        rgb = scale_rgb(rgb, width, height, tex_width, tex_height);
-    }
-
-    // Texels, rows padded to OpenGL's default unpack alignment of 4.
-    const int components = alpha_mode == png_solid ? 3 : 4;
-    const size_t texels = static_cast<size_t>(tex_width) * tex_height;
-    const size_t stride = (static_cast<size_t>(tex_width) * components + 3) / 4 * 4;
-    std::vector<unsigned char> image(stride * tex_height);
+// The gamma correction's table of output values: VIEWING_GAMMA against the
+// file's own gamma, the identity where either is missing.
+static void gamma_curve(const PngJob& job, unsigned char curve[256])
+{
     double gamma = viewing_gamma();
-    unsigned char curve[256];
     for (int v = 0; v < 256; ++v) {
         double exponent = job.has_gamma && gamma > 0 ? 1.0 / (gamma * job.file_gamma) : 1.0;
         curve[v] = static_cast<unsigned char>(std::floor(255.0 * std::pow(v / 255.0, exponent) + 0.5));
     }
+}
+
+// The texels of a width x height RGB picture: colour through the curve, alpha
+// by the alpha mode from the uncorrected colour (none for png_solid), rows
+// padded to OpenGL's default unpack alignment of 4.
+static std::vector<unsigned char> texels_of(const std::vector<unsigned char>& rgb, int width, int height,
+                                            int alpha_mode, const unsigned char curve[256])
+{
+    const int components = alpha_mode == png_solid ? 3 : 4;
+    const size_t texels = static_cast<size_t>(width) * height;
+    const size_t stride = (static_cast<size_t>(width) * components + 3) / 4 * 4;
+    std::vector<unsigned char> image(stride * height);
     for (size_t i = 0; i < texels; ++i) {
         const unsigned char* from = &rgb[i * 3];
-        unsigned char* to = &image[(i / tex_width) * stride + (i % tex_width) * components];
+        unsigned char* to = &image[(i / width) * stride + (i % width) * components];
         to[0] = curve[from[0]];
         to[1] = curve[from[1]];
         to[2] = curve[from[2]];
@@ -247,7 +256,15 @@ GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_
             to[3] = static_cast<unsigned char>((from[0] + from[1] + from[2]) / 3);
         }
     }
+    return image;
+}
 
+// A new texture name bound with the image as its level 0 (RGB or RGBA by
+// `components`); 0, with the name deleted and the previous binding back,
+// when OpenGL did not take the image.
+static GLuint upload_texture(const std::vector<unsigned char>& image, int width, int height, int components, GLint wrap,
+                             GLint min_filter, GLint mag_filter)
+{
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLuint name = 0;
@@ -258,14 +275,35 @@ GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min_filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag_filter);
     GLenum format = components == 3 ? GL_RGB : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), tex_width, tex_height, 0, format, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
                  image.data());
     GLint uploaded_width = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &uploaded_width);
-    if (uploaded_width != tex_width) {
+    if (uploaded_width != width) {
         glDeleteTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
         return 0;
     }
     return name;
+}
+
+GLuint png_load_texture(const char* path, int alpha_mode, GLint wrap, GLint min_filter, GLint mag_filter)
+{
+    if (alpha_mode != png_solid && alpha_mode != png_stencil && alpha_mode != png_blend3) return 0;
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    if (max_size <= 0) return 0;
+    PngJob job{};
+    if (!read_png_file(path, max_size, &job)) return 0;
+
+    const int width = static_cast<int>(job.width), height = static_cast<int>(job.height);
+    std::vector<unsigned char> rgb = rgb_of(&job);
+    const int tex_width = static_cast<int>(next_power_of_two(job.width));
+    const int tex_height = static_cast<int>(next_power_of_two(job.height));
+    if (tex_width != width || tex_height != height) rgb = scale_rgb(rgb, width, height, tex_width, tex_height);
+
+    unsigned char curve[256];
+    gamma_curve(job, curve);
+    const std::vector<unsigned char> image = texels_of(rgb, tex_width, tex_height, alpha_mode, curve);
+    return upload_texture(image, tex_width, tex_height, alpha_mode == png_solid ? 3 : 4, wrap, min_filter, mag_filter);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/process/ending_signals.h"
 #include "platform/process/leak_check.h"
+#include "platform/process/steady_clock.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ std::atomic<bool> requested{false};
 std::atomic<int64_t> loop_started_ns{0};
 std::atomic<int64_t> answered_ns{0};
 
-int64_t now_ns()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 void post(int status, int signal)
 {
     if (claimed.exchange(true)) return;
@@ -56,7 +51,7 @@ void post(int status, int signal)
 [[noreturn]] void end_here(int status, int signal)
 {
     int64_t not_yet = 0;
-    answered_ns.compare_exchange_strong(not_yet, now_ns());
+    answered_ns.compare_exchange_strong(not_yet, steady_ns());
     static bool cleaned_up;
     if (!cleaned_up) {
         cleaned_up = true;
@@ -72,10 +67,10 @@ void post(int status, int signal)
 // process within the bounds of process_end.h, then ends it from here.
 [[noreturn]] void wait_then_end()
 {
-    const int64_t asked = now_ns();
+    const int64_t asked = steady_ns();
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const int64_t now = now_ns();
+        const int64_t now = steady_ns();
         const int64_t answered = answered_ns.load();
         if (answered != 0) {
             if (now - answered > finish_bound) break;
@@ -135,7 +130,7 @@ void request_end(int status) { post(status, 0); }
 void answer_end_request()
 {
     int64_t not_yet = 0;
-    loop_started_ns.compare_exchange_strong(not_yet, now_ns());
+    loop_started_ns.compare_exchange_strong(not_yet, steady_ns());
     if (!requested.load()) return;
     end_here(requested_status.load(), requested_signal.load());
 }

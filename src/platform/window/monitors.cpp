@@ -1,9 +1,34 @@
-// monitors.cpp: choose_monitor (screen.h), the same on every system:
-// pure, on any thread.
+// monitors.cpp: the monitor list of screen.h, the same on every system: its
+// globals and how a system's read_screen fills them (main thread), and
+// choose_monitor (pure, any thread).
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/window/screen.h"
+
+bool screen_is_xwayland;                // written by read_screen only
+Monitor screen_monitors[max_monitors];  // written by read_screen only
+int screen_monitor_count;               // written by read_screen only
+ScreenArea screen_whole;                // written by read_screen only
+bool screen_refused;                    // written by read_screen only
+
+void clear_screen()
+{
+    screen_is_xwayland = false;
+    screen_refused = false;
+    screen_monitor_count = 0;
+    screen_whole = {0, 0, 0, 0};
+}
+
+void add_monitor(const char* name, ScreenArea area, bool primary)
+{
+    if (screen_monitor_count >= max_monitors || area.width <= 0 || area.height <= 0) return;
+    Monitor& monitor = screen_monitors[screen_monitor_count++];
+    std::strncpy(monitor.name, name ? name : "", sizeof monitor.name - 1);
+    monitor.name[sizeof monitor.name - 1] = '\0';
+    monitor.area = area;
+    monitor.primary = primary;
+}
 
 int choose_monitor(const Monitor* monitors, int count, const char* wanted)
 {

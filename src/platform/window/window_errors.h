@@ -1,8 +1,8 @@
 // window_errors.h: the window system's error reports kept off the terminal;
 // one file per system: x11/window_errors.cpp, win32/window_errors.cpp.
 //
-// quiet_window_errors (main thread, before the display is opened) also reads
-// DEMO_VERBOSE for verbose_errors (process/verbose.h). On X it replaces
+// quiet_window_errors (main thread, before the display is opened) reads
+// DEMO_VERBOSE through verbose_errors (process/verbose.h). On X it replaces
 // Xlib's two handlers, which print and exit: a protocol error (a request on a
 // window that is gone, say) asks the main thread for the end with status 1
 // (request_end; Xlib must not be called from inside its handler), and a lost

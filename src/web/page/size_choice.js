@@ -1,6 +1,6 @@
 // The size the page draws its frames at: pure functions, no page state, so
-// that node runs them as they are (tests/web/size.test.js) and the page
-// (demo_page.js) calls them on its main thread.
+// that node runs them as they are (tests/web/size.test.js) and the
+// page (demo_page.js) calls them on its main thread.
 //
 // shown_size: the 4:3 rectangle the canvas is shown in, in device pixels,
 // whole multiples of 4x3, at most 1440x1080; 640x480 where it is no larger.

@@ -1,11 +1,10 @@
 // win32/swap_interval.cpp: swap_interval.h's interface on Windows, through
 // WGL's swap control. Main thread, with the window's context current.
 //
-// swap_control_extensions names the one swap control the presentation choice knows
-// by GLX's spelling, GLX_EXT_swap_control, when the driver offers
-// wglSwapIntervalEXT (WGL_EXT_swap_control, the same request under WGL), and
-// gives "" otherwise; so a hardware renderer is paced and a software one
-// (llvmpipe under Wine) is not, as on Linux. swap_interval_one asks for one
+// swap_control_extensions names WGL_EXT_swap_control, the extension of
+// wglSwapIntervalEXT, when the driver offers that entry point, and gives ""
+// otherwise; so a hardware renderer is paced and a software one (llvmpipe
+// under Wine) is not, as on Linux. swap_interval_one asks for one
 // vertical blank per swap; false when the entry point is missing or the
 // driver refuses. Nothing is printed.
 #include <windows.h>
@@ -23,7 +22,7 @@ swap_interval_wgl swap_interval_entry()
 
 }  // namespace
 
-const char* swap_control_extensions() { return swap_interval_entry() ? "GLX_EXT_swap_control" : ""; }
+const char* swap_control_extensions() { return swap_interval_entry() ? "WGL_EXT_swap_control" : ""; }
 
 bool swap_interval_one(SwapControl control)
 {

@@ -1,22 +1,8 @@
-// win32/window_errors.cpp: window_errors.h's interface on Windows, where there is no X
-// connection whose errors could reach the terminal: quiet_window_errors only reads
-// DEMO_VERBOSE=1, which then lets GLUT's reports through to stderr.
-#include <cstdlib>
-#include <cstring>
-
-#include "platform/process/verbose.h"
+// win32/window_errors.cpp: window_errors.h's interface on Windows, where
+// there is no X connection whose errors could reach the terminal:
+// quiet_window_errors only reads DEMO_VERBOSE (process/verbose.h), which
+// then lets GLUT's reports through to stderr.
 #include "platform/window/window_errors.h"
+#include "platform/process/verbose.h"
 
-namespace {
-
-bool verbose;  // written by quiet_window_errors (main thread, start-up)
-
-}  // namespace
-
-void quiet_window_errors()
-{
-    const char* asked = std::getenv("DEMO_VERBOSE");
-    verbose = asked && std::strcmp(asked, "1") == 0;
-}
-
-bool verbose_errors() { return verbose; }
+void quiet_window_errors() { verbose_errors(); }

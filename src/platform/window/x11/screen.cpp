@@ -15,12 +15,6 @@
 
 #include "platform/window/x11/x_trap.h"
 
-bool screen_is_xwayland;                // written by read_screen only
-Monitor screen_monitors[max_monitors];  // written by read_screen only
-int screen_monitor_count;               // written by read_screen only
-ScreenArea screen_whole;                // written by read_screen only
-bool screen_refused;                    // written by read_screen only
-
 namespace {
 
 // RandR's version, 0.0 without the extension.
@@ -57,16 +51,6 @@ bool is_xwayland(Display* display, int major, int minor)
     return found;
 }
 
-void add_monitor(const char* name, int x, int y, int width, int height, bool primary)
-{
-    if (screen_monitor_count >= max_monitors || width <= 0 || height <= 0) return;
-    Monitor& monitor = screen_monitors[screen_monitor_count++];
-    std::strncpy(monitor.name, name ? name : "", sizeof monitor.name - 1);
-    monitor.name[sizeof monitor.name - 1] = '\0';
-    monitor.area = {x, y, width, height};
-    monitor.primary = primary;
-}
-
 void read_randr_monitors(Display* display)
 {
     int count = 0;
@@ -74,7 +58,7 @@ void read_randr_monitors(Display* display)
     if (!monitors) return;
     for (int i = 0; i < count; ++i) {
         char* name = monitors[i].name != None ? XGetAtomName(display, monitors[i].name) : nullptr;
-        add_monitor(name, monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height,
+        add_monitor(name, {monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height},
                     monitors[i].primary != 0);
         if (name) XFree(name);
     }
@@ -89,7 +73,7 @@ void read_xinerama_screens(Display* display)
     XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
     if (!screens) return;
     for (int i = 0; i < count; ++i)
-        add_monitor("", screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height, false);
+        add_monitor("", {screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height}, false);
     XFree(screens);
 }
 
@@ -97,10 +81,7 @@ void read_xinerama_screens(Display* display)
 
 void read_screen()
 {
-    screen_is_xwayland = false;
-    screen_refused = false;
-    screen_monitor_count = 0;
-    screen_whole = {0, 0, 0, 0};
+    clear_screen();
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
     screen_whole = {0, 0, DisplayWidth(display, DefaultScreen(display)),
@@ -113,6 +94,6 @@ void read_screen()
     if (screen_monitor_count == 0) read_xinerama_screens(display);
     screen_refused = !x_trap_end(display, "the monitors are the whole screen, game mode is not tried");
     if (screen_refused) screen_monitor_count = 0;
-    if (screen_monitor_count == 0) add_monitor("", 0, 0, screen_whole.width, screen_whole.height, true);
+    if (screen_monitor_count == 0) add_monitor("", {0, 0, screen_whole.width, screen_whole.height}, true);
     XCloseDisplay(display);
 }

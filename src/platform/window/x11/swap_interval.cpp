@@ -31,7 +31,7 @@ bool swap_interval_one(SwapControl control)
 {
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
-    if (!display || !drawable || control == swap_control_none) return false;
+    if (!display || !drawable || control == swap_control_none || control == swap_control_wgl) return false;
     void* call = entry(control == swap_control_ext        ? "glXSwapIntervalEXT"
                            : control == swap_control_mesa ? "glXSwapIntervalMESA"
                                                           : "glXSwapIntervalSGI");

@@ -5,20 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/process/process_end.h"
 #include "platform/process/verbose.h"
 
 namespace {
 
-// Written once by quiet_window_errors (main thread, before any other thread).
-bool verbose;
-
 int protocol_error(Display* display, XErrorEvent* error)
 {
-    if (verbose) {
+    if (verbose_errors()) {
         char text[160] = "";
         XGetErrorText(display, error->error_code, text, sizeof text);
         std::fprintf(stderr, "prism-weather: X error %d (%s) on request %d.%d, resource 0x%lx: ending\n",
@@ -30,7 +25,7 @@ int protocol_error(Display* display, XErrorEvent* error)
 
 int connection_lost(Display*)
 {
-    if (verbose) std::fprintf(stderr, "prism-weather: the connection to the X server is lost: ending\n");
+    if (verbose_errors()) std::fprintf(stderr, "prism-weather: the connection to the X server is lost: ending\n");
     _exit(demo_exit_status);
 }
 
@@ -38,10 +33,7 @@ int connection_lost(Display*)
 
 void quiet_window_errors()
 {
-    const char* asked = std::getenv("DEMO_VERBOSE");
-    verbose = asked && std::strcmp(asked, "1") == 0;
+    verbose_errors();  // the setting read now, before any other thread asks
     XSetErrorHandler(protocol_error);
     XSetIOErrorHandler(connection_lost);
 }
-
-bool verbose_errors() { return verbose; }
