@@ -26,14 +26,15 @@ const cut_orders = [2, 4, 6, 8, 10, 12, 14, 16, 17];  // the orders whose row 0 
 const step_seconds = 882 / 44100;
 const late_limit = 0.5;
 
-// The served folder: build-web/ linked file by file, with the module that
+// The served folder: a copy of build-web/ (the server refuses links that
+// lead out of its folder), with the module that
 // jumps and loops beside it (written by web_jumping_module, which prints
 // what the desktop's timeline gives on it).
 let server, jumps;
 test.before(async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'demo-web-site-'));
   const built = process.env.DEMO_WEB_DIR || path.join(root, 'build-web');
-  for (const name of fs.readdirSync(built)) fs.symlinkSync(path.join(built, name), path.join(folder, name));
+  fs.cpSync(built, folder, { recursive: true });
   jumps = JSON.parse(execFileSync(path.join(root, 'build/tests/web_jumping_module'), [path.join(folder, 'jumps.it')]));
   server = await start_server(folder);
   server.folder = folder;
