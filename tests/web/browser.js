@@ -226,6 +226,20 @@ async function wait_in_page(page, fn, timeout_ms, what) {
 const out_dir = process.env.DEMO_WEB_OUT || path.join(root, 'build/web-test');
 fs.mkdirSync(out_dir, { recursive: true });
 
+// A test file's browsers, one per engine, launched on its first case and
+// kept for the file's other cases: browser_for(name) gives it,
+// close_browsers() ends them all (in the file's test.after).
+const launched = new Map();
+async function browser_for(name) {
+  if (!launched.has(name)) launched.set(name, await launch_browser(name));
+  return launched.get(name);
+}
+async function close_browsers() {
+  for (const browser of launched.values()) await browser.close();
+  launched.clear();
+}
+
 module.exports = {
-  root, browsers, launch_browser, start_server, open_page, page_errors, screenshot, wait_in_page, out_dir,
+  root, browsers, launch_browser, browser_for, close_browsers, start_server, open_page, page_errors, screenshot,
+  wait_in_page, out_dir,
 };

@@ -10,7 +10,7 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const http = require('http');
-const { browsers, launch_browser, start_server, open_page, page_errors, wait_in_page } = require('./browser');
+const { browsers, browser_for, close_browsers, start_server, open_page, page_errors, wait_in_page } = require('./browser');
 
 // A proxy to upstream that spoils its first answer for `name` as `how` says
 // ('404', 'dropped' or 'short'); resolves to { url, close }.
@@ -75,17 +75,11 @@ function slow_first_frame() {
 }
 
 let server;
-const launched = new Map();  // engine -> its browser, launched once for all the cases
 test.before(async () => { server = await start_server(); });
 test.after(async () => {
-  for (const browser of launched.values()) await browser.close();
+  await close_browsers();
   server.stop();
 });
-
-async function browser_for(name) {
-  if (!launched.has(name)) launched.set(name, await launch_browser(name));
-  return launched.get(name);
-}
 
 const screen_text = (page) => page.evaluate(() => {
   const box = document.getElementById('screen');

@@ -8,7 +8,8 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('path');
-const { root, browsers, launch_browser, start_server, open_page, page_errors, wait_in_page } = require('./browser');
+const { root, browsers, browser_for, close_browsers, start_server, open_page, page_errors, wait_in_page } =
+  require('./browser');
 const { shown_size, requested_size, size_verdict, warm_up_start, warm_up_frame } =
   require(path.join(root, 'src/web/page/size_choice.js'));
 
@@ -103,17 +104,11 @@ function frame_clock() {
 }
 
 let server;
-const launched = new Map();  // engine -> its browser, launched once for all the cases
 test.before(async () => { server = await start_server(); });
 test.after(async () => {
-  for (const browser of launched.values()) await browser.close();
+  await close_browsers();
   server.stop();
 });
-
-async function browser_for(name) {
-  if (!launched.has(name)) launched.set(name, await launch_browser(name));
-  return launched.get(name);
-}
 
 for (const name of browsers) {
   const cases = [
