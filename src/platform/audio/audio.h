@@ -1,3 +1,9 @@
+// The audio room (platform/audio/): the music decoded by libopenmpt and heard
+// through SDL2. audio.h, this header, is its interface: audio.cpp the output
+// and the position heard, audio_load.cpp the modules, audio_it_check.cpp
+// whether an IT file is whole. sound_quiet.h keeps the sound system's own
+// messages off the terminal, one file per system (posix/, win32/).
+//
 // audio.h: our audio layer: modules decoded by libopenmpt, heard through SDL2.
 //
 // audio_open_output opens the default output device (falling back to a silent

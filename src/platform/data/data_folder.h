@@ -1,3 +1,8 @@
+// The data room (platform/data/): where music.it and imgz/ are read from
+// (data_folder.h, this header) and, with DEMO_VERBOSE=1, what they failed to
+// give (data_report.h). file_system.h holds the file system's answers the
+// choice needs, one file per system (posix/, win32/).
+//
 // data_folder.h: where the demo's data (music.it and imgz/) is read from.
 //
 // The folder is chosen once at start-up, on the main thread, before anything

@@ -1,3 +1,9 @@
+// The OpenGL room (platform/gl/): what the picture's presentation needs
+// beyond OpenGL 1.1. present_choice.h, this header, chooses the path;
+// gl_entry_points.h makes the calls beyond 1.1 callable, one file per system
+// (posix/, win32/); gl_version.h reads GL_VERSION; framebuffer.h makes the
+// offscreen framebuffer of the window's formats.
+//
 // present_choice.h: how a scaled picture reaches the screen, chosen from the
 // OpenGL renderer's name and the GLX extensions.
 //

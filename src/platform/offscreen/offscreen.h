@@ -1,3 +1,8 @@
+// The offscreen room (platform/offscreen/): OpenGL contexts without a
+// display, over EGL, for the tests and tools only (never linked into the
+// demo). offscreen.h, this header, is its interface; offscreen_egl.h the EGL
+// steps it shares with the OpenGL ES back end (gles/egl/).
+//
 // offscreen.h: OpenGL without a display, for tests and tools.
 //
 // offscreen_open makes a width x height OpenGL context with Mesa's EGL

@@ -1,3 +1,7 @@
+// The PNG room (platform/png/), over libpng: PNG files into OpenGL textures
+// (png_texture.h, this header) and RGBA pixels into PNG files for the tests
+// and tools (png_write.h).
+//
 // png_texture.h: PNG files into OpenGL textures, one call per image.
 //
 // Main thread, with a current OpenGL context. A file that cannot be opened, is

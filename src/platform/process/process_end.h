@@ -1,3 +1,11 @@
+// The process room (platform/process/): what the process as a whole needs.
+// process_end.h, this header, the single way out, with ending_signals.h its
+// part per system (posix/, win32/); timer.h the periodic timer; steady_clock.h
+// the clock intervals are measured with; glibc_rand.h glibc's rand()
+// sequence (win32/rand.cpp puts it in place of the C library's on Windows);
+// verbose.h the DEMO_VERBOSE switch; leak_check.h the sanitizer's leak check
+// before _exit.
+//
 // process_end.h: the single way out of the process, from any thread.
 //
 // Every end goes through end_process or request_end. The process ends on the

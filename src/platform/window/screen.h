@@ -1,3 +1,10 @@
+// The window room (platform/window/): the window system around GLUT, each
+// interface here with one file per system below it (x11/, win32/).
+// screen.h, this header, the monitors; display.h the video mode and full
+// screen; server_scaling.h the picture scaled by the X server;
+// swap_interval.h swap pacing; window_errors.h the window system's error
+// reports. x11/x_trap.h, X only, catches the errors of optional requests.
+//
 // screen.h: what the screen is made of: the monitors, the whole screen and,
 // on X, whether the server is XWayland (an X server run by a Wayland
 // compositor, whose mode switches are not real and can bring it down).
