@@ -188,7 +188,6 @@ std::string usage_text(const char* program_path, const std::string& data_folder,
     for (const HelpPart& part : help_parts) {
         const char* shown =
             system == help_windows && part.windows_text != as_on_linux ? part.windows_text : part.linux_text;
-        if (system == help_windows && !part.windows_text) shown = nullptr;
         if (shown) text += shown;
     }
     return text + shown_path(data_folder, system) + "\n";
