@@ -70,9 +70,9 @@ wait_end() {
   done
 }
 
-# Waits up to 60 s for a window named $1 (default the demo's); prints its id.
+# Waits up to 60 s for a window whose name matches the pattern $1; prints its id.
 wait_window() {
-  local i id name=${1:-^Prism Weather$}
+  local i id name=$1
   for ((i = 0; i < 600; ++i)); do
     id=$(xdotool search --name "$name" 2>/dev/null | head -1)
     [ -n "$id" ] && echo "$id" && return 0
